@@ -1,8 +1,8 @@
 #include "ThemeEditor.h"
 
 #include "package/ColourScheme.h"
+#include "package/EntryNames.h"
 #include "package/Errors.h"
-#include "package/NamePattern.h"
 #include "package/PathNames.h"
 #include "package/ReplaceFile.h"
 #include "package/Staging.h"
@@ -11,20 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <type_traits>
 
 namespace {
-
-// Runs a function when the scope ends, however it ends.
-template <typename F> class OnExit {
-public:
-    explicit OnExit(F f) : f_(std::move(f)) {}
-    ~OnExit() { f_(); }
-    OnExit(const OnExit&) = delete;
-    OnExit& operator=(const OnExit&) = delete;
-
-private:
-    F f_;
-};
 
 // The first resource line (after text_colors) that names a file; npos when none does.
 std::size_t LineNaming(const std::vector<ResourceLine>& lines, std::string_view file) {
@@ -63,6 +52,35 @@ void ThemeEditor::Notify() const {
         observer();
 }
 
+void ThemeEditor::NotifyAfterFailure() const noexcept {
+    // The steps done before the failure stay done, so the views must show them; but the user
+    // is to hear of the operation's failure, not of a view that could not redraw after it.
+    try {
+        Notify();
+    } catch (...) {
+    }
+}
+
+template <typename Operation> auto ThemeEditor::ThenNotify(Operation operation) {
+    const auto run = [&] {
+        try {
+            return operation();
+        } catch (...) {
+            NotifyAfterFailure();
+            throw;
+        }
+    };
+    // Outside the try: an observer's own failure reaches the caller like any other.
+    if constexpr (std::is_void_v<decltype(operation())>) {
+        run();
+        Notify();
+    } else {
+        auto result = run();
+        Notify();
+        return result;
+    }
+}
+
 void ThemeEditor::OpenLog(const UtcTime& startTime) {
     if (log_)
         log_->OpenLog(startTime);
@@ -74,19 +92,22 @@ void ThemeEditor::CloseLog() {
 }
 
 void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
-    startTexts_ = metadata;
-    document_.Metadata = metadata;
-    Notify();
+    ThenNotify([&] {
+        startTexts_ = metadata;
+        startPicked_ = {};
+        startScheme_ = {};
+        document_.Metadata = metadata;
+    });
 }
 
 bool ThemeEditor::HasWork() const {
-    const auto picked = [](const std::string& path) { return !path.empty(); };
     const ThemeMetadata& texts = document_.Metadata;
     bool textsChanged = false;
     for (const MetadataFieldInfo& field : MetadataFields)
         textsChanged = textsChanged || texts.*field.text != startTexts_.*field.text;
-    return textsChanged || !document_.Scheme.useDefault || !document_.Scheme.pickedPath.empty() ||
-           std::any_of(document_.PickedPaths.begin(), document_.PickedPaths.end(), picked);
+    return textsChanged || document_.Scheme.useDefault != startScheme_.useDefault ||
+           document_.Scheme.pickedPath != startScheme_.pickedPath ||
+           document_.PickedPaths != startPicked_;
 }
 
 std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath) {
@@ -102,63 +123,69 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
 
     // From here on the theme is the archive's; what is staged before a failure stays, as the
     // steps of a choice do.
-    OnExit notify([this] { Notify(); });
-    ThemeMetadata texts = startTexts_;
-    if (descriptor.status == DescriptorStatus::Read) {
-        texts = descriptor.metadata;
-        texts.Resolution = ThemeMetadata{}.Resolution; // the phone's, never the file's
-    } else {
-        texts.Title = ArchiveTitle(archivePath);
-    }
-    ThemeDocument fresh;
-    fresh.TempDir = document_.TempDir;
-    fresh.Metadata = texts;
-    document_ = std::move(fresh);
-    startTexts_ = texts;
+    return ThenNotify([&] {
+        ThemeMetadata texts = startTexts_;
+        if (descriptor.status == DescriptorStatus::Read) {
+            texts = descriptor.metadata;
+            texts.Resolution = ThemeMetadata{}.Resolution; // the phone's, never the file's
+        } else {
+            texts.Title = ArchiveTitle(archivePath);
+        }
+        ThemeDocument fresh;
+        fresh.TempDir = document_.TempDir;
+        fresh.Metadata = texts;
+        document_ = std::move(fresh);
+        startTexts_ = texts;
+        // Until every file is staged, a theme opened half-way is work that is not to be lost.
+        startPicked_ = {};
+        startScheme_ = {};
 
-    // A scheme other than DeepBlue is a custom choice, made where its line stands.
-    const ThemeArchiveEntry* scheme = archive.Find(ColourSchemeFileName);
-    const bool customScheme = scheme && scheme->data != DefaultColourScheme;
-    const std::size_t schemeLine =
-        customScheme ? LineNaming(descriptor.resources, ColourSchemeFileName) : 0;
-    bool schemeStaged = !customScheme;
-    const auto stageScheme = [&] {
-        const std::string staged = JoinPath(document_.TempDir, ColourSchemeFileName);
-        StageFileBytes(staged, scheme->data, scheme->dosDateTime, Flush::ToDisk);
-        document_.FilesList.push_back(staged);
-        document_.Scheme = {false, archivePath + "/" + scheme->name, staged};
-        schemeStaged = true;
-    };
+        // A scheme other than DeepBlue is a custom choice, made where its line stands.
+        const ThemeArchiveEntry* scheme = archive.Find(ColourSchemeFileName);
+        const bool customScheme = scheme && scheme->data != DefaultColourScheme;
+        const std::size_t schemeLine =
+            customScheme ? LineNaming(descriptor.resources, ColourSchemeFileName) : 0;
+        bool schemeStaged = !customScheme;
+        const auto stageScheme = [&] {
+            const std::string staged = JoinPath(document_.TempDir, ColourSchemeFileName);
+            StageFileBytes(staged, scheme->data, scheme->dosDateTime, Flush::ToDisk);
+            document_.FilesList.push_back(staged);
+            document_.Scheme = {false, archivePath + "/" + scheme->name, staged};
+            schemeStaged = true;
+        };
 
-    for (const SlotAssignment& assignment : matching.assignments) {
-        const ThemeArchiveEntry& entry = archive.entries[assignment.entry];
-        if (!schemeStaged && LineNaming(descriptor.resources, entry.name) > schemeLine)
+        for (const SlotAssignment& assignment : matching.assignments) {
+            const ThemeArchiveEntry& entry = archive.entries[assignment.entry];
+            if (!schemeStaged && LineNaming(descriptor.resources, entry.name) > schemeLine)
+                stageScheme();
+            const int slot = assignment.slot;
+            const std::string shown = archivePath + "/" + entry.name;
+            const std::string staged = StagedSlotPath(document_.TempDir, slot, entry.name);
+            document_.PickedPaths[slot] = shown;
+            CheckStagedNameEncodable(entry.name);
+            StageFileBytes(staged, entry.data, entry.dosDateTime, Flush::NotNeeded);
+            document_.FilesList.push_back(staged);
+            document_.Choices[slot].push_back(SlotFile{shown, staged});
+            if (log_)
+                log_->WriteLog(ChoiceLogEntry(shown, SlotNames[slot]));
+            document_.SlotChosen[slot] = 1;
+            if (SlotLayouts[slot].kind == skPicture)
+                opened.lastPicture = slot;
+        }
+        if (!schemeStaged)
             stageScheme();
-        const int slot = assignment.slot;
-        const std::string shown = archivePath + "/" + entry.name;
-        const std::string staged = StagedSlotPath(document_.TempDir, slot, entry.name);
-        document_.PickedPaths[slot] = shown;
-        CheckStagedNameEncodable(entry.name);
-        StageFileBytes(staged, entry.data, entry.dosDateTime, Flush::NotNeeded);
-        document_.FilesList.push_back(staged);
-        document_.Choices[slot].push_back(SlotFile{shown, staged});
-        if (log_)
-            log_->WriteLog(ChoiceLogEntry(shown, SlotNames[slot]));
-        document_.SlotChosen[slot] = 1;
-        if (SlotLayouts[slot].kind == skPicture)
-            opened.lastPicture = slot;
-    }
-    if (!schemeStaged)
-        stageScheme();
-    return opened;
+        // Opened whole, the theme is as its archive has it: nothing yet to lose.
+        startPicked_ = document_.PickedPaths;
+        startScheme_ = document_.Scheme;
+        return opened;
+    });
 }
 
 void ThemeEditor::SetText(MetadataField field, std::string text) {
     std::string& current = document_.Metadata.*FieldInfo(field).text;
     if (current == text)
         return;
-    current = std::move(text);
-    Notify();
+    ThenNotify([&] { current = std::move(text); });
 }
 
 void ThemeEditor::LogFieldExit(MetadataField field) {
@@ -171,38 +198,41 @@ bool ThemeEditor::ChooseSlotFile(int slot, const std::string& path) {
     // A choice in the middle of packing would add to the list the build is walking.
     if (building_)
         return false;
-    OnExit notify([this] { Notify(); });
-    document_.PickedPaths[slot] = path;
-    document_.Choices[slot].push_back(SlotFile{path, StageSlotFile(document_, slot, path)});
-    if (log_)
-        log_->WriteLog(ChoiceLogEntry(path, SlotNames[slot]));
-    document_.SlotChosen[slot] = 1;
-    return true;
+    return ThenNotify([&] {
+        document_.PickedPaths[slot] = path;
+        document_.Choices[slot].push_back(SlotFile{path, StageSlotFile(document_, slot, path)});
+        if (log_)
+            log_->WriteLog(ChoiceLogEntry(path, SlotNames[slot]));
+        document_.SlotChosen[slot] = 1;
+        return true;
+    });
 }
 
 bool ThemeEditor::ChooseColourScheme(const std::string& path) {
     if (building_)
         return false;
-    OnExit notify([this] { Notify(); });
-    document_.Scheme.pickedPath = path;
-    document_.Scheme.stagedPath = StageColourScheme(document_, path);
-    return true;
+    return ThenNotify([&] {
+        document_.Scheme.pickedPath = path;
+        document_.Scheme.stagedPath = StageColourScheme(document_, path);
+        return true;
+    });
 }
 
 void ThemeEditor::SetUseDefaultScheme(bool useDefault) {
     if (document_.Scheme.useDefault == useDefault)
         return;
-    document_.Scheme.useDefault = useDefault;
-    Notify();
+    ThenNotify([&] { document_.Scheme.useDefault = useDefault; });
 }
 
 bool ThemeEditor::Build(const BuildOptions& options, BuildReporter& reporter) {
     if (building_)
         return false;
     building_ = true;
-    OnExit end([this] {
-        building_ = false;
-        Notify();
+    return ThenNotify([&] {
+        struct EndBuild {
+            bool& building;
+            ~EndBuild() { building = false; }
+        } end{building_};
+        return BuildTheme(document_, options, reporter);
     });
-    return BuildTheme(document_, options, reporter);
 }

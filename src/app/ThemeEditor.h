@@ -7,6 +7,7 @@
 #include "package/ThemeBuild.h"
 #include "package/ThemeContents.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +31,8 @@ public:
     bool Building() const { return building_; }
 
     /// observer runs after every operation that may have changed the document, also one that
-    /// failed half-way, since the steps done before a failure stay done.
+    /// failed half-way, since the steps done before a failure stay done. What it throws after
+    /// an operation that succeeded is thrown by the operation.
     void Subscribe(std::function<void()> observer);
 
     /// Opens the log with its start entry. Throws InOutError; the editor works on without it.
@@ -71,10 +73,16 @@ public:
 
 private:
     void Notify() const;
+    void NotifyAfterFailure() const noexcept;
+    /// Runs the operation and then Notify, also when the operation throws.
+    template <typename Operation> auto ThenNotify(Operation operation);
 
     ThemeDocument document_;
     std::unique_ptr<ActivityLog> log_;
     std::vector<std::function<void()>> observers_;
+    // What HasWork compares against: the theme as it was started or opened.
     ThemeMetadata startTexts_;
+    std::array<std::string, SlotCount> startPicked_;
+    SchemeChoice startScheme_;
     bool building_ = false;
 };

@@ -7,8 +7,10 @@
 #include "package/Errors.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -285,4 +287,109 @@ TEST_F(ThemeEditorTest, AThemeWithoutADescriptorOpensByItsNames) {
     EXPECT_TRUE(document.Scheme.useDefault);
     const std::string shown = archives + "/descriptor-not-xml.sdt/idle_wallpaper.jpg";
     EXPECT_NE(Log().find("\"" + shown + "\" is choosed as idle_wallpaper\n"), std::string::npos);
+}
+
+namespace {
+
+// A theme of all 38 slots and a custom scheme, built into folder/built/Opened.sdt.
+std::string BuildThemeToOpen(ThemeEditor& editor, const test::TempFolder& folder) {
+    fs::create_directories(folder / "media");
+    fs::create_directories(folder / "built");
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const std::string source = folder / ("media/" + std::to_string(slot) + ".bin");
+        test::WriteFile(source, "slot " + std::to_string(slot));
+        editor.ChooseSlotFile(slot, source);
+    }
+    std::string scheme(DefaultColourScheme);
+    scheme.replace(scheme.find("DeepBlue"), 8, "Mine0000");
+    test::WriteFile(folder / "media/mine.col", scheme);
+    editor.SetUseDefaultScheme(false);
+    editor.ChooseColourScheme(folder / "media/mine.col");
+    editor.SetText(MetadataField::Title, "Opened");
+    QuietReporter reporter;
+    EXPECT_TRUE(editor.Build({folder / "built", {}}, reporter));
+    return folder / "built/Opened.sdt";
+}
+
+} // namespace
+
+TEST_F(ThemeEditorTest, AFreshlyOpenedThemeHoldsNoWorkUntilSomethingChanges) {
+    const std::string archive = BuildThemeToOpen(*editor, folder);
+    const std::string ring = folder / "Ring.MID";
+    const std::string scheme = folder / "media/mine.col";
+    struct Case {
+        const char* what;
+        std::function<void(ThemeEditor&)> change;
+    };
+    const Case cases[] = {
+        {"a text", [](ThemeEditor& e) { e.SetText(MetadataField::Author, "Someone"); }},
+        {"a slot's file", [&](ThemeEditor& e) { e.ChooseSlotFile(0, ring); }},
+        {"a failed choice", [&](ThemeEditor& e) { e.ChooseSlotFile(1, ring + ".gone"); }},
+        {"the built-in scheme", [](ThemeEditor& e) { e.SetUseDefaultScheme(true); }},
+        {"another scheme file", [&](ThemeEditor& e) { e.ChooseColourScheme(scheme); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ThemeEditor opener(folder / "temp2");
+        fs::create_directories(folder / "temp2");
+        opener.NewTheme(ThemeMetadata{});
+        ASSERT_TRUE(opener.OpenTheme(archive));
+        EXPECT_FALSE(opener.HasWork());
+        try {
+            c.change(opener);
+        } catch (const KestrovaError&) {
+        }
+        EXPECT_TRUE(opener.HasWork());
+    }
+}
+
+TEST_F(ThemeEditorTest, WhatAnObserverThrowsReachesTheCaller) {
+    const std::string archive = BuildThemeToOpen(*editor, folder);
+    const std::string ring = folder / "Ring.MID";
+    fs::create_directories(folder / "out");
+    const auto nothing = [](ThemeEditor&) {};
+    const auto open = [&](ThemeEditor& e) { e.OpenTheme(archive); };
+    struct Case {
+        const char* what;
+        std::function<void(ThemeEditor&)> prepare; // before the observer fails
+        std::function<void(ThemeEditor&)> operation;
+    };
+    const Case cases[] = {
+        {"new theme", nothing, [](ThemeEditor& e) { e.NewTheme(ThemeMetadata{}); }},
+        {"text", nothing, [](ThemeEditor& e) { e.SetText(MetadataField::Title, "Another"); }},
+        {"slot choice", nothing, [&](ThemeEditor& e) { e.ChooseSlotFile(0, ring); }},
+        {"scheme choice", nothing, [&](ThemeEditor& e) { e.ChooseColourScheme(ring); }},
+        {"scheme check box", nothing, [](ThemeEditor& e) { e.SetUseDefaultScheme(false); }},
+        {"opening", nothing, open},
+        {"build", open,
+         [&](ThemeEditor& e) {
+             QuietReporter reporter;
+             EXPECT_TRUE(e.Build({folder / "out", {}}, reporter));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "temp2");
+        fs::create_directories(folder / "temp2");
+        ThemeEditor observed(folder / "temp2");
+        bool fail = false;
+        int calls = 0;
+        observed.Subscribe([&] {
+            ++calls;
+            if (fail)
+                throw std::runtime_error("the view cannot redraw");
+        });
+        c.prepare(observed);
+        fail = true;
+        calls = 0;
+        EXPECT_THROW(c.operation(observed), std::runtime_error);
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(observed.Building());
+    }
+}
+
+TEST_F(ThemeEditorTest, AFailedOperationIsReportedOverItsObserversFailure) {
+    editor->Subscribe([] { throw std::runtime_error("the view cannot redraw"); });
+    EXPECT_THROW(editor->ChooseSlotFile(0, folder / "missing.mid"), StreamError);
+    EXPECT_EQ(editor->Document().PickedPaths[0], folder / "missing.mid");
 }
