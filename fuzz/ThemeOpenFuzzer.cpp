@@ -8,9 +8,9 @@
 
 #include "model/WorkUnit.h"
 #include "package/DescriptorReader.h"
+#include "package/EntryNames.h"
 #include "package/Errors.h"
 #include "package/FileHandle.h"
-#include "package/NamePattern.h"
 #include "package/SlotMatching.h"
 #include "package/ThemeArchiveReader.h"
 

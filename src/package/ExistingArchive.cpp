@@ -192,6 +192,8 @@ ExistingArchive ReadExistingArchive(FileHandle& file, std::uint64_t fileSize) {
                                                  : ToUtf8(entry.storedName, CodePage::Cp866);
         entry.dosDateTime =
             static_cast<std::uint32_t>(zip::Read16(central + 14)) << 16 | zip::Read16(central + 12);
+        entry.crc = zip::Read32(central + 16);
+        entry.size = zip::Read32(central + 24);
         entry.localOffset = zip::Read32(central + zip::CentralOffsetField);
         MeasureLocalEntry(file, entry, flags, central, end.directoryOffset);
         archive.entries.push_back(std::move(entry));

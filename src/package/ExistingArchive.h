@@ -17,6 +17,9 @@ struct OldEntry {
     /// The stored name as UTF-8: CP866 unless the entry says its name is UTF-8.
     std::string name;
     std::uint32_t dosDateTime = 0;
+    /// The CRC-32 and the uncompressed size the central header states.
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
     /// Local header, data and data descriptor, which a kept entry copies unchanged.
     std::uint64_t localOffset = 0;
     std::uint64_t localLength = 0;

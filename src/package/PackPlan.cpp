@@ -2,7 +2,7 @@
 
 #include "CodePage.h"
 #include "DosTime.h"
-#include "NamePattern.h"
+#include "EntryNames.h"
 #include "PathNames.h"
 #include "SystemCalls.h"
 
@@ -10,6 +10,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -26,6 +29,34 @@ std::uint32_t DosTimeOf(std::time_t time) {
     return local.tm_year + 1900 < 1980
                ? (0u << 25 | 1u << 21 | 1u << 16)
                : (127u << 25 | 12u << 21 | 31u << 16 | 23u << 11 | 59u << 5 | 29u);
+}
+
+/// The CRC-32 of the file's bytes from its start; nothing when they cannot be read.
+std::optional<std::uint32_t> FileCrc(FileHandle& file, std::uint64_t size) {
+    std::vector<unsigned char> buffer(256 * 1024);
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+        if (file.ReadFull(buffer.data(), want) != static_cast<ssize_t>(want))
+            return std::nullopt;
+        crc = crc32(crc, buffer.data(), static_cast<uInt>(want));
+        done += want;
+    }
+    // The data are read again from the start when the file is packed.
+    if (lseek(file.Fd(), 0, SEEK_SET) != 0)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(crc);
+}
+
+/// A file chosen anew may be older than the entry it follows, so any other bytes replace the
+/// old entry too, not only a newer time.
+bool Replaces(FileHandle& file, std::uint64_t size, std::uint32_t dosDateTime,
+              const OldEntry& old) {
+    if (dosDateTime > old.dosDateTime || size != old.size)
+        return true;
+    const std::optional<std::uint32_t> crc = FileCrc(file, size);
+    return crc && *crc != old.crc;
 }
 
 } // namespace
@@ -50,7 +81,7 @@ std::optional<PlannedEntry> PackPlan::Next() {
             std::string path = std::move(*match);
             list_.erase(match);
             // A file that cannot be read now leaves the old entry in place.
-            if (std::optional<PlannedEntry> planned = PlanFile(std::move(path), entry.dosDateTime))
+            if (std::optional<PlannedEntry> planned = PlanFile(std::move(path), &entry))
                 return planned;
         }
         PlannedEntry kept;
@@ -65,8 +96,7 @@ std::optional<PlannedEntry> PackPlan::Next() {
     return std::nullopt;
 }
 
-std::optional<PlannedEntry> PackPlan::PlanFile(std::string path,
-                                               std::optional<std::uint32_t> notAfter) {
+std::optional<PlannedEntry> PackPlan::PlanFile(std::string path, const OldEntry* replacing) {
     // Non-blocking, so a named pipe in the list is skipped instead of waiting for a writer.
     FileHandle file = FileHandle::Open(path.c_str(), O_RDONLY | O_NONBLOCK);
     struct stat info {};
@@ -77,10 +107,10 @@ std::optional<PlannedEntry> PackPlan::PlanFile(std::string path,
         return std::nullopt;
     PlannedEntry planned;
     planned.fields.dosDateTime = DosTimeOf(info.st_mtime);
-    if (notAfter && planned.fields.dosDateTime <= *notAfter)
+    planned.size = static_cast<std::uint64_t>(info.st_size);
+    if (replacing && !Replaces(file, planned.size, planned.fields.dosDateTime, *replacing))
         return std::nullopt;
     planned.fields.name = FromUtf8(name, CodePage::Cp866).bytes;
-    planned.size = static_cast<std::uint64_t>(info.st_size);
     planned.kind = planned.size <= inMemoryLimit_ ? PlannedEntry::Kind::InMemory
                                                   : PlannedEntry::Kind::Streamed;
     planned.externalAttributes =

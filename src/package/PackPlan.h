@@ -1,8 +1,9 @@
 #pragma once
 // Which entries a pack writes, in which order, decided one entry ahead of the next: the old
-// archive's entries in their order, each kept or replaced by a newer listed file of its name,
-// then the rest of the package list. A listed file is skipped when it is gone, is no regular
-// file, cannot be opened or has a name already in the archive.
+// archive's entries in their order, each kept or replaced by a listed file of its name that is
+// newer or holds other bytes (size or CRC-32), then the rest of the package list. A listed file
+// is skipped when it is gone, is no regular file, cannot be opened or has a name already in the
+// archive.
 
 #include "ExistingArchive.h"
 #include "FileHandle.h"
@@ -44,8 +45,9 @@ public:
     int Packed() const { return packed_; }
 
 private:
-    std::optional<PlannedEntry> PlanFile(std::string path,
-                                         std::optional<std::uint32_t> notAfter = {});
+    /// replacing: the old entry of that name, which stays unless the file is newer or holds
+    /// other bytes.
+    std::optional<PlannedEntry> PlanFile(std::string path, const OldEntry* replacing = nullptr);
     bool HasName(std::string_view name) const;
 
     PackageList& list_;

@@ -1,11 +1,12 @@
 #pragma once
 // Turning the package list into the files a pack takes, in place: bare names become paths in
-// the root folder, missing files drop out and patterns are replaced by the files they match.
+// the root folder and missing files drop out. Every entry names one file exactly, as the editor
+// appended it: a "*", "?" or "[" in a chosen file's extension or in the staging folder's path is
+// part of the name, never a pattern.
 
 #include "model/ThemeDocument.h"
 
 #include <string>
 
-/// rootDir ends with a separator (or is empty for the current folder). Pattern matches are
-/// appended at the end, each pattern's sorted by name; the archive at zipName never matches.
-void ResolvePackageList(PackageList& list, const std::string& rootDir, const std::string& zipName);
+/// rootDir ends with a separator (or is empty for the current folder).
+void ResolvePackageList(PackageList& list, const std::string& rootDir);

@@ -2,7 +2,7 @@
 
 #include "AsciiCase.h"
 #include "ColourScheme.h"
-#include "NamePattern.h"
+#include "EntryNames.h"
 #include "PathNames.h"
 #include "ThemeDescriptor.h"
 #include "model/WorkUnit.h"

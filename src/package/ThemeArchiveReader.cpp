@@ -2,9 +2,9 @@
 
 #include "AsciiCase.h"
 #include "CodePage.h"
+#include "EntryNames.h"
 #include "Errors.h"
 #include "ExistingArchive.h"
-#include "NamePattern.h"
 #include "PathNames.h"
 #include "SystemCalls.h"
 #include "Utf8.h"

@@ -161,7 +161,7 @@ void ZipWriter::SetZipName(const std::string& path) {
 }
 
 int ZipWriter::PackArchive() {
-    ResolvePackageList(FilesList, rootDir_, zipName_);
+    ResolvePackageList(FilesList, rootDir_);
 
     FileHandle oldFile;
     std::optional<ExistingArchive> old;

@@ -272,6 +272,42 @@ TEST_F(ThemeBuild, UpdateKeepsTheFilesThatMatchedOldEntriesStaged) {
     EXPECT_EQ(ArchiveMember(Archive(), "idle_wallpaper.jpg"), "a new wallpaper");
 }
 
+TEST_F(ThemeBuild, ExtensionsWithWildcardCharactersArePackedUnderTheirNames) {
+    for (const std::string extension : {".[1]", ".*", ".?", ".]", ".[a-z]"}) {
+        SCOPED_TRACE(extension);
+        fs::remove_all(temp);
+        fs::create_directories(temp);
+        fs::remove(Archive());
+        NewTheme("Осень");
+        // Left over from an earlier run: as a pattern, the new name would pull them in.
+        test::WriteFile(temp + "/idle_wallpaper.1", "leftover");
+        test::WriteFile(temp + "/idle_wallpaper.x", "leftover");
+        std::vector<std::string> staged = ChooseAll();
+        staged.push_back(Choose(7, extension, "the photo"));
+
+        ASSERT_TRUE(Build(reporter));
+        std::vector<std::string> expected = staged;
+        expected.push_back("SkinScheme.col");
+        expected.push_back("config.spc");
+        EXPECT_EQ(ArchiveNames(Archive()), expected);
+        EXPECT_EQ(ArchiveMember(Archive(), "idle_wallpaper" + extension), "the photo");
+        EXPECT_EQ(DescriptorSources(ArchiveMember(Archive(), "config.spc")), staged);
+    }
+}
+
+TEST_F(ThemeBuild, RebuildReplacesAnEntryWithAnOlderFileOfOtherBytes) {
+    ChooseAll();
+    ASSERT_TRUE(Build(reporter));
+    // The new wallpaper is a photo as old as the first one: not newer, but other bytes.
+    ChooseAll();
+    Choose(7, ".png", "a photo from 2020");
+
+    EXPECT_TRUE(Build(reporter));
+    EXPECT_EQ(reporter.events.back(), StatusDone);
+    EXPECT_EQ(ArchiveNames(Archive()).size(), 40u);
+    EXPECT_EQ(ArchiveMember(Archive(), "idle_wallpaper.png"), "a photo from 2020");
+}
+
 TEST_F(ThemeBuild, FailingDescriptorStopsInProgressAndDeletesNothing) {
     ChooseAll();
     fs::create_directory(temp + "/config.spc"); // the staging folder cannot take the descriptor

@@ -5,7 +5,6 @@
 #include "ZipWriterFixture.h"
 #include "model/WorkUnit.h"
 #include "package/Errors.h"
-#include "package/NamePattern.h"
 #include "package/SystemCalls.h"
 
 #include <algorithm>
@@ -254,23 +253,22 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     ASSERT_EQ(test::Run("/usr/bin/python3 " + scriptPath + " " + zipName).exitCode, 0);
     std::string oldBytes = test::ReadFile(zipName);
 
-    // Ringtone older than its old entry: kept. Scheme and descriptor newer: replaced in place.
+    // Ringtone older than its old entry but other bytes, scheme and descriptor newer: all
+    // replaced in place.
     list.push_back(Stage("standard_ringtone.mid", "new ring", 12, 5));
     list.push_back(Stage("wallpaper.jpg", "new wallpaper", 12, 5));
     list.push_back(Stage("SkinScheme.col", "new scheme", 12, 20));
     list.push_back(Stage("config.spc", "new config", 12, 20));
     list.push_back("SkinScheme.col");
 
-    EXPECT_EQ(Pack(), 3);
+    EXPECT_EQ(Pack(), 4);
     ZipListing listing = test::ReadBackZip(zipName);
     ASSERT_EQ(listing.Names(),
               (std::vector<std::string>{"config.spc", "keep.gif", "standard_ringtone.mid",
                                         "SkinScheme.col", "wallpaper.jpg"}));
     EXPECT_EQ(listing.commentHex, "6d61646520656c73657768657265");
-    std::string oldRing;
-    for (int i = 0; i < 50; ++i)
-        oldRing += "old ring";
-    EXPECT_EQ(Find(listing, "standard_ringtone.mid")->crc, test::Crc32(oldRing));
+    EXPECT_EQ(Find(listing, "standard_ringtone.mid")->crc, test::Crc32("new ring"));
+    EXPECT_EQ(Find(listing, "standard_ringtone.mid")->time, "2024-05-05 12:30:10");
     EXPECT_EQ(Find(listing, "config.spc")->crc, test::Crc32("new config"));
     EXPECT_EQ(Find(listing, "config.spc")->time, "2024-05-20 12:30:10");
     EXPECT_EQ(Find(listing, "SkinScheme.col")->crc, test::Crc32("new scheme"));
@@ -309,69 +307,79 @@ TEST_F(ZipWriterTest, UpdateOfOurOwnArchiveCopiesKeptEntriesByteForByte) {
     }
 }
 
-TEST_F(ZipWriterTest, BracketFolderTurnsFullPathsIntoPatternsPackedLast) {
-    tempDir = programDir + "/te[m]p";
-    fs::create_directories(tempDir);
-    std::vector<std::string> chosen = {"wallpaper.jpg", "standard_ringtone.mid", "logo.png"};
-    for (const std::string& name : chosen)
-        list.push_back(Stage(name, name));
-    Stage("SkinScheme.col", "scheme");
-    Stage("config.spc", "config");
-    list.push_back("SkinScheme.col");
-    list.push_back("config.spc");
-    EXPECT_EQ(Pack(), 5);
-    ZipListing listing = test::ReadBackZip(zipName);
-    EXPECT_EQ(listing.Names(),
-              (std::vector<std::string>{"SkinScheme.col", "config.spc", "wallpaper.jpg",
-                                        "standard_ringtone.mid", "logo.png"}));
-}
-
-TEST_F(ZipWriterTest, PatternsAddTheirMatchesSortedButNeverTheArchive) {
-    Stage("b.gif", "b");
-    Stage("A.GIF", "A");
-    Stage("c.png", "c");
-    Stage("first.mid", "first");
-    test::WriteFile(programDir + "/x.gif", "beside the archive");
-    list = {tempDir + "/*.gif", "first.mid", programDir + "/?.gif"};
-    EXPECT_EQ(Pack(), 4);
-    ZipListing listing = test::ReadBackZip(zipName);
-    EXPECT_EQ(listing.Names(), (std::vector<std::string>{"first.mid", "A.GIF", "b.gif", "x.gif"}));
-
-    // An update: the archive itself is no match, and x.gif, no newer, keeps its old entry.
-    list = {programDir + "/*"};
-    EXPECT_EQ(Pack(), 0);
-    listing = test::ReadBackZip(zipName);
-    EXPECT_EQ(listing.entries.size(), 4u);
-}
-
-TEST(NamePattern, MatchesLikeTheFileSystemSearch) {
+TEST_F(ZipWriterTest, WildcardCharactersInNamesAreExactNames) {
     struct Case {
-        const char* pattern;
-        const char* name;
-        bool matches;
+        const char* what;
+        std::string folder; // the staging folder's name
+        std::string chosen; // the staged file of interest
     };
     const Case cases[] = {
-        {"*.gif", "logo.GIF", true},
-        {"*.gif", "logo.gif.bak", false},
-        {"*", "", true},
-        {"?.mid", "a.mid", true},
-        {"?.mid", "ab.mid", false},
-        {"?.mid", "я.mid", true},
-        {"[a-c]*", "Bell.mid", true},
-        {"[a-c]*", "dot.mid", false},
-        {"[!a-c]*", "dot.mid", true},
-        {"[^a-c]*", "bell.mid", false},
-        {"[xyz].gif", "y.gif", true},
-        {"[]x].gif", "].gif", true},
-        {"a[b", "a[b", true},
-        {"a[b", "ab", false},
-        {"*ring*.mid", "standard_ringtone.mid", true},
-        {"*a*a*a*b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", false},
-        {"config.spc", "CONFIG.SPC", true},
+        {"brackets in the staging folder's path", "te[m]p", "idle_wallpaper.jpg"},
+        {"a bracketed extension", "temp", "idle_wallpaper.[1]"},
+        {"a star", "temp", "idle_wallpaper.*"},
+        {"a question mark", "temp", "idle_wallpaper.?"},
+        {"a lone bracket", "temp", "idle_wallpaper.]"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MatchesNamePattern(c.pattern, c.name), c.matches)
-            << c.pattern << " vs " << c.name;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(programDir);
+        tempDir = programDir + "/" + c.folder;
+        fs::create_directories(tempDir);
+        // Left over from earlier runs: a pattern would match them.
+        Stage("idle_wallpaper.1", "leftover");
+        Stage("idle_wallpaper.x", "leftover");
+        list = {Stage("standard_ringtone.mid", "ring"), Stage(c.chosen, "chosen"),
+                Stage("logo.png", "logo")};
+        Stage("SkinScheme.col", "scheme");
+        Stage("config.spc", "config");
+        list.push_back("SkinScheme.col");
+        list.push_back("config.spc");
+
+        EXPECT_EQ(Pack(), 5);
+        ZipListing listing = test::ReadBackZip(zipName);
+        EXPECT_EQ(listing.Names(),
+                  (std::vector<std::string>{"standard_ringtone.mid", c.chosen, "logo.png",
+                                            "SkinScheme.col", "config.spc"}));
+        ASSERT_NE(Find(listing, c.chosen), nullptr);
+        EXPECT_EQ(Find(listing, c.chosen)->crc, test::Crc32("chosen"));
+        EXPECT_EQ(list.size(), 5u);
+    }
+}
+
+TEST_F(ZipWriterTest, UpdateReplacesAnEntryWhoseFileHoldsOtherBytes) {
+    struct Case {
+        const char* what;
+        std::string bytes; // the staged file's new content
+        int day;           // its time: the old entry's is day 10
+        bool replaced;
+    };
+    const std::string old = "the wallpaper of 2024";
+    const Case cases[] = {
+        {"older, other bytes", "a photo from 2020", 1, true},
+        {"older, other size", "a longer photo from 2020", 1, true},
+        {"same time, same size, other CRC", "the wallpaper of 2025", 10, true},
+        {"older, same bytes", old, 1, false},
+        {"same time, same bytes", old, 10, false},
+        {"newer, same bytes", old, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(zipName);
+        list = {Stage("idle_wallpaper.jpg", old, 12, 10), Stage("keep.gif", "kept")};
+        Pack();
+        const ZipListing before = test::ReadBackZip(zipName);
+
+        list = {Stage("idle_wallpaper.jpg", c.bytes, 12, c.day)};
+        EXPECT_EQ(Pack(), c.replaced ? 1 : 0);
+        const ZipListing after = test::ReadBackZip(zipName);
+        ASSERT_EQ(after.Names(), (std::vector<std::string>{"idle_wallpaper.jpg", "keep.gif"}));
+        EXPECT_EQ(after.entries[0].crc, test::Crc32(c.replaced ? c.bytes : old));
+        const std::string day = (c.day < 10 ? "0" : "") + std::to_string(c.day);
+        EXPECT_EQ(after.entries[0].time,
+                  c.replaced ? "2024-05-" + day + " 12:30:10" : before.entries[0].time);
+        EXPECT_EQ(after.entries[1].crc, before.entries[1].crc);
+        EXPECT_TRUE(list.empty()); // matched an old entry, whether kept or replaced
+    }
 }
 
 TEST_F(ZipWriterTest, UpdateReadsAnArchiveFollowedByStrayBytes) {
