@@ -51,14 +51,35 @@ std::string_view StatusText(BuildStatus status) {
 
 class StreamReporter : public BuildReporter {
 public:
-    explicit StreamReporter(std::ostream& out) : out_(out) {}
+    StreamReporter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
     void SetStatus(BuildStatus status) override {
         out_ << StatusText(status) << '\n' << std::flush;
     }
     void SetProgress(int) override {}
+    void Warn(BuildWarning warning, const std::string& detail) override {
+        switch (warning) {
+        case BuildWarning::TitleNotPortable:
+            err_ << "kestrova-build: warning: the title holds " << QuotedCharacters(detail)
+                 << ", which a FAT memory card or Windows cannot hold in a file name: the "
+                    "archive cannot be copied to such a card under that name\n";
+            break;
+        }
+    }
 
 private:
+    // "\":\"" or "\":\" and \"*\"".
+    static std::string QuotedCharacters(const std::string& characters) {
+        std::string text;
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            if (i > 0)
+                text += i + 1 == characters.size() ? " and " : ", ";
+            text += '"' + std::string(1, characters[i]) + '"';
+        }
+        return text;
+    }
+
     std::ostream& out_;
+    std::ostream& err_;
 };
 
 std::string MissingSlots(const ThemeDocument& document) {
@@ -97,7 +118,7 @@ int Build(const std::string& manifestPath, const std::string& outputDir, int pac
         editor.SetUseDefaultScheme(false);
     }
 
-    StreamReporter reporter(out);
+    StreamReporter reporter(out, err);
     if (!editor.Build(options, reporter)) {
         err << "kestrova-build: the theme is incomplete; no file is chosen for slot "
             << MissingSlots(editor.Document()) << '\n';

@@ -5,9 +5,8 @@
 #include "PathNames.h"
 #include "SystemCalls.h"
 #include "ThemeDescriptor.h"
+#include "ThemeText.h"
 #include "ZipWriter.h"
-
-#include <cerrno>
 
 namespace {
 
@@ -49,6 +48,7 @@ bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildRepor
     }
     reporter.SetStatus(BuildStatus::InProgress);
     CheckThemeTexts(document.Metadata);
+    CheckArchiveTitle(document.Metadata.Title);
 
     if (document.Scheme.useDefault)
         SaveDefaultColourScheme(document.TempDir);
@@ -64,9 +64,6 @@ bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildRepor
     VCLZip1.ProcessMessages = options.processMessages;
     VCLZip1.PackThreads = options.packThreads;
     try {
-        // A separator in the title would put the archive into another folder.
-        if (document.Metadata.Title.find_first_of(PathSeparators) != std::string::npos)
-            throw StreamError::Create(zipName, EINVAL);
         VCLZip1.PackArchive();
     } catch (...) {
         // A retry must not find the two names of this attempt listed as resources of their own.
@@ -78,6 +75,9 @@ bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildRepor
     RemovePackedFiles(document);
     reporter.SetProgress(100);
     reporter.SetStatus(BuildStatus::Done);
+    if (std::string unportable = UnportableTitleCharacters(document.Metadata.Title);
+        !unportable.empty())
+        reporter.Warn(BuildWarning::TitleNotPortable, unportable);
 
     // The packed files are gone from the staging folder, so the state no longer describes a
     // theme that can be built again until the user chooses anew.

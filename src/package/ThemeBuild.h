@@ -16,6 +16,13 @@ enum class BuildStatus {
     Done,
 };
 
+/// What a build that succeeded still has to tell the user.
+enum class BuildWarning {
+    /// The archive's name holds characters a FAT memory card or Windows cannot hold; the detail
+    /// lists them.
+    TitleNotPortable,
+};
+
 /// Where a build reports: status panel 0 and the progress bar in the window, stdout on the
 /// command line.
 class BuildReporter {
@@ -23,6 +30,8 @@ public:
     virtual ~BuildReporter() = default;
     virtual void SetStatus(BuildStatus status) = 0;
     virtual void SetProgress(int position) = 0;
+    /// Comes after BuildStatus::Done.
+    virtual void Warn(BuildWarning warning, const std::string& detail) = 0;
 };
 
 struct BuildOptions {
@@ -36,5 +45,5 @@ std::string ThemeArchivePath(const std::string& outputDir, const std::string& ti
 
 /// Runs one build. Returns true when it reached BuildStatus::Done; an incomplete theme returns
 /// false with its status set. Failures are thrown (StreamError, InOutError, ZipError,
-/// EncodingError).
+/// EncodingError); a title no file name can hold is refused before anything is written.
 bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildReporter& reporter);

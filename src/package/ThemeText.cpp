@@ -1,6 +1,8 @@
 #include "ThemeText.h"
 
 #include "Errors.h"
+#include "PathNames.h"
+#include "model/ThemeDocument.h"
 
 #include <cstdio>
 
@@ -33,6 +35,26 @@ std::string ThemeTextBytes(std::string_view text, CodePage page, std::string_vie
                             converted.unconvertible + "\", which " + CodePageName(page) +
                             " cannot represent");
     return converted.bytes;
+}
+
+void CheckArchiveTitle(std::string_view title) {
+    const std::string what =
+        "The field \"" + std::string(FieldInfo(MetadataField::Title).caption) + "\"";
+    if (std::size_t at = title.find_first_of(PathSeparators); at != std::string_view::npos)
+        throw EncodingError(what + " holds the character \"" + std::string(1, title[at]) +
+                            "\", which a file name cannot hold");
+    if (!title.empty() && title.find_first_not_of('.') == std::string_view::npos)
+        throw EncodingError(what + " holds nothing but the character \".\", which alone " +
+                            "cannot make a file name");
+}
+
+std::string UnportableTitleCharacters(std::string_view title) {
+    constexpr std::string_view Unportable = "\\:*?\"<>|";
+    std::string found;
+    for (char c : title)
+        if (Unportable.find(c) != std::string_view::npos && found.find(c) == std::string::npos)
+            found += c;
+    return found;
 }
 
 std::string ShownText(std::string_view text) {

@@ -12,5 +12,15 @@
 /// other than tab: XML cannot carry one, and a NUL would cut a file name short.
 std::string ThemeTextBytes(std::string_view text, CodePage page, std::string_view what);
 
+/// Refuses, with an EncodingError naming the character, a title that no file name can hold: the
+/// archive is named after it, so a path separator would put it into another folder, and a title
+/// of dots alone is no name at all. Control characters are ThemeTextBytes's to refuse.
+void CheckArchiveTitle(std::string_view title);
+
+/// The characters of the title that a FAT memory card or Windows cannot hold in a file name
+/// ("\", ":", "*", "?", "\"", "<", ">", "|"), each once, in the order they first appear; empty
+/// when there are none. Such a title still builds, but its archive cannot be copied there.
+std::string UnportableTitleCharacters(std::string_view title);
+
 /// The text with each control character shown as U+FFFD, for quoting it in a message.
 std::string ShownText(std::string_view text);

@@ -46,6 +46,22 @@ public:
             form_.ShowFirstMissing();
     }
     void SetProgress(int position) override { progress_->setValue(position); }
+    void Warn(BuildWarning warning, const std::string& detail) override {
+        switch (warning) {
+        case BuildWarning::TitleNotPortable: {
+            QStringList quoted;
+            for (char c : detail)
+                quoted << QStringLiteral("«%1»").arg(QLatin1Char(c));
+            warnings_ << TForm1::tr("Название темы содержит %1: карта памяти FAT и Windows не "
+                                    "допускают таких знаков в имени файла, поэтому архив нельзя "
+                                    "скопировать на такую карту под этим именем.")
+                             .arg(quoted.join(QStringLiteral(", ")));
+            break;
+        }
+        }
+    }
+    /// Shown once the build is over, not in the middle of it.
+    const QStringList& Warnings() const { return warnings_; }
 
     static QString StatusText(BuildStatus status) {
         switch (status) {
@@ -64,6 +80,7 @@ public:
 private:
     TForm1& form_;
     QProgressBar* progress_;
+    QStringList warnings_;
 };
 
 // What opening a theme left out, in one message.
@@ -227,6 +244,8 @@ void TForm1::TCButtonClick() {
     };
     WindowBuildReporter reporter(*this, ProgressBar1);
     editor_.Build(options, reporter);
+    for (const QString& warning : reporter.Warnings())
+        dialogs_.ShowMessage(this, windowTitle(), warning);
 }
 
 void TForm1::EndBuild() {

@@ -127,3 +127,18 @@ TEST_F(CommandLineBuildTest, FailedBuildStillRemovesItsStaging) {
     EXPECT_EQ(outcome.err.rfind("kestrova-build: Cannot create file \"", 0), 0u) << outcome.err;
     EXPECT_TRUE(fs::is_empty(tmp));
 }
+
+TEST_F(CommandLineBuildTest, ATitleFatCannotHoldBuildsAndWarns) {
+    std::string manifest = Manifest(SlotCount);
+    std::string text = test::ReadFile(manifest);
+    text.replace(text.find("title=Demo"), 10, "title=Who? Me: yes");
+    test::WriteFile(manifest, text);
+
+    Outcome outcome = Run({"-o", folder / "out", manifest});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(fs::exists(folder / "out/Who? Me: yes.sdt"));
+    EXPECT_EQ(outcome.err,
+              "kestrova-build: warning: the title holds \"?\" and \":\", which a FAT memory card "
+              "or Windows cannot hold in a file name: the archive cannot be copied to such a card "
+              "under that name\n");
+}

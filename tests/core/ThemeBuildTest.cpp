@@ -29,6 +29,10 @@ public:
         events.push_back(*texts[static_cast<int>(status)]);
     }
     void SetProgress(int position) override { events.push_back(std::to_string(position)); }
+    void Warn(BuildWarning warning, const std::string& detail) override {
+        EXPECT_EQ(warning, BuildWarning::TitleNotPortable);
+        events.push_back("title not portable: " + detail);
+    }
     std::vector<std::string> events;
 };
 
@@ -308,6 +312,34 @@ TEST_F(ThemeBuild, RebuildReplacesAnEntryWithAnOlderFileOfOtherBytes) {
     EXPECT_EQ(ArchiveMember(Archive(), "idle_wallpaper.png"), "a photo from 2020");
 }
 
+TEST_F(ThemeBuild, ATitleFatOrWindowsCannotHoldBuildsWithAWarning) {
+    struct Case {
+        std::string title;
+        std::string unportable; // empty: no warning
+    };
+    const Case cases[] = {
+        {"Осень 2008", ""},
+        {"Осень: зима", ":"},
+        {"Who? Me*", "?*"},
+        {"a\\b \"c\" <d> | e:f", "\\\"<>|:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(temp);
+        fs::create_directories(temp);
+        NewTheme(c.title);
+        ChooseAll();
+        Recorder recorder;
+
+        EXPECT_TRUE(Build(recorder));
+        std::vector<std::string> expected = {StatusInProgress, "80", "100", StatusDone};
+        if (!c.unportable.empty())
+            expected.push_back("title not portable: " + c.unportable);
+        EXPECT_EQ(recorder.events, expected);
+        EXPECT_EQ(ArchiveNames(out + "/" + c.title + ".sdt").size(), 40u);
+    }
+}
+
 TEST_F(ThemeBuild, FailingDescriptorStopsInProgressAndDeletesNothing) {
     ChooseAll();
     fs::create_directory(temp + "/config.spc"); // the staging folder cannot take the descriptor
@@ -335,7 +367,6 @@ TEST_F(ThemeBuild, FailedPackLeavesThePackageListAsItWas) {
     const Case cases[] = {
         {"not an archive", "Осень", out, "plain text", "Incomplete Zip File"},
         {"missing output folder", "Осень", out + "/missing", "", "Cannot create file \""},
-        {"separator in title", "../Осень", out, "", "Cannot create file \""},
     };
     for (const Case& c : cases) {
         NewTheme(c.title);

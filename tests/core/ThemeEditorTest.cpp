@@ -145,6 +145,7 @@ TEST_F(ThemeEditorTest, ChoicesAreRefusedWhileABuildRuns) {
                 refused = !editor->ChooseSlotFile(7, source) && !editor->ChooseColourScheme(source);
         }
         void SetProgress(int) override {}
+        void Warn(BuildWarning, const std::string&) override {}
     } reporter;
     reporter.editor = editor.get();
     reporter.source = folder / "Ring.MID";
@@ -183,6 +184,7 @@ std::string Member(const std::string& archive, const std::string& name) {
 struct QuietReporter : BuildReporter {
     void SetStatus(BuildStatus) override {}
     void SetProgress(int) override {}
+    void Warn(BuildWarning, const std::string&) override {}
 };
 
 } // namespace

@@ -31,6 +31,7 @@ class NoReports : public BuildReporter {
 public:
     void SetStatus(BuildStatus) override {}
     void SetProgress(int) override {}
+    void Warn(BuildWarning, const std::string&) override {}
 };
 
 } // namespace
@@ -92,6 +93,7 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
         std::string ThemeMetadata::*field;
         std::string text;
         std::string message;
+        bool fileName = false; // a title the descriptor could carry, but no file name
     };
     const Case cases[] = {
         {&ThemeMetadata::Title, std::string("Зима\0.txt", 9),
@@ -106,6 +108,18 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
         {&ThemeMetadata::Vendor, "Ann ✓",
          "The field \"Продавец\" holds the character \"✓\", which the theme's code page "
          "Windows-1251 cannot represent"},
+        {&ThemeMetadata::Title, "Зима/Лето",
+         "The field \"Название\" holds the character \"/\", which a file name cannot hold", true},
+        {&ThemeMetadata::Title, "../Зима",
+         "The field \"Название\" holds the character \"/\", which a file name cannot hold", true},
+        {&ThemeMetadata::Title, ".",
+         "The field \"Название\" holds nothing but the character \".\", which alone cannot make "
+         "a file name",
+         true},
+        {&ThemeMetadata::Title, "...",
+         "The field \"Название\" holds nothing but the character \".\", which alone cannot make "
+         "a file name",
+         true},
     };
     for (const Case& c : cases) {
         state.Metadata = ThemeMetadata{};
@@ -113,7 +127,8 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
         state.Metadata.*c.field = c.text;
         NoReports reporter;
 
-        EXPECT_EQ(EncodingErrorOf([&] { CheckThemeTexts(state.Metadata); }), c.message);
+        EXPECT_EQ(EncodingErrorOf([&] { CheckThemeTexts(state.Metadata); }),
+                  c.fileName ? "" : c.message);
         EXPECT_EQ(EncodingErrorOf([&] {
                       BuildTheme(state, BuildOptions{out, {}}, reporter);
                   }),
