@@ -17,6 +17,8 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unordered_set>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -101,15 +103,24 @@ std::string NameProblem(std::string_view name) {
     return {};
 }
 
-struct Decompressor {
-    Decompressor() : state(libdeflate_alloc_decompressor()) {
-        if (!state)
+// Compressed data are read through a buffer of this size, so opening holds no more than the
+// inflated entries, whatever size an entry's compressed data claim.
+constexpr std::size_t ReadChunk = 256 * 1024;
+
+class Inflater {
+public:
+    Inflater() {
+        if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
             throw std::bad_alloc();
     }
-    ~Decompressor() { libdeflate_free_decompressor(state); }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-    libdeflate_decompressor* state;
+    ~Inflater() { inflateEnd(&stream_); }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    z_stream& Stream() { return stream_; }
+
+private:
+    z_stream stream_{};
 };
 
 // What the central directory says of an entry, checked before any of its data is read.
@@ -164,27 +175,57 @@ std::vector<Planned> PlanEntries(const ExistingArchive& existing, const ThemeArc
     return planned;
 }
 
-std::string Inflate(Decompressor& decompressor, const Planned& plan, const char* data,
+/// Inflates the entry's compressed data, read piece by piece from the file at dataStart.
+std::string Inflate(FileHandle& file, std::uint64_t dataStart, const Planned& plan,
                     const OpenFailure& fail) {
-    std::string entry = "The entry " + Shown(plan.old->name);
-    if (plan.method == zip::MethodStored)
-        return std::string(data, static_cast<std::size_t>(plan.size));
+    const std::string entry = "The entry " + Shown(plan.old->name);
     std::string bytes(static_cast<std::size_t>(plan.size), '\0');
-    // Without a place for the actual size, libdeflate insists on exactly the size stated.
-    switch (libdeflate_deflate_decompress(decompressor.state, data,
-                                          static_cast<std::size_t>(plan.compressedSize),
-                                          bytes.data(), bytes.size(), nullptr)) {
-    case LIBDEFLATE_SUCCESS:
-        return bytes;
-    case LIBDEFLATE_SHORT_OUTPUT:
-        fail(entry + " is damaged: it inflates to fewer than the " + std::to_string(plan.size) +
-             " bytes it states");
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
-        fail(entry + " is damaged: it inflates to more than the " + std::to_string(plan.size) +
-             " bytes it states");
-    default:
-        fail(entry + " is damaged: its compressed data are invalid or cut short");
+    std::vector<char> input(static_cast<std::size_t>(
+        std::min<std::uint64_t>(ReadChunk, std::max<std::uint64_t>(plan.compressedSize, 1))));
+    Inflater inflater;
+    z_stream& stream = inflater.Stream();
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data());
+    stream.avail_out = static_cast<uInt>(bytes.size());
+    // One byte past the stated size tells a stream that goes on from one that ends just there.
+    unsigned char beyond = 0;
+    bool full = false;
+    std::uint64_t read = 0;
+    for (;;) {
+        if (stream.avail_in == 0 && read < plan.compressedSize) {
+            const std::size_t piece = static_cast<std::size_t>(
+                std::min<std::uint64_t>(input.size(), plan.compressedSize - read));
+            ReadArchiveBytes(file, dataStart + read, input.data(), piece);
+            read += piece;
+            stream.next_in = reinterpret_cast<Bytef*>(input.data());
+            stream.avail_in = static_cast<uInt>(piece);
+        }
+        if (stream.avail_out == 0 && !full) {
+            full = true;
+            stream.next_out = &beyond;
+            stream.avail_out = 1;
+        }
+        const int result = inflate(&stream, Z_NO_FLUSH);
+        if (full && stream.avail_out == 0)
+            fail(entry + " is damaged: it inflates to more than the " + std::to_string(plan.size) +
+                 " bytes it states");
+        if (result == Z_STREAM_END) {
+            if (stream.total_out < plan.size)
+                fail(entry + " is damaged: it inflates to fewer than the " +
+                     std::to_string(plan.size) + " bytes it states");
+            return bytes;
+        }
+        // Data that make no sense, or that end before the stream does.
+        if (result != Z_OK &&
+            !(result == Z_BUF_ERROR && stream.avail_in == 0 && read < plan.compressedSize))
+            fail(entry + " is damaged: its compressed data are invalid or cut short");
     }
+}
+
+/// The entry's data as stored, read straight into place.
+std::string ReadStored(FileHandle& file, std::uint64_t dataStart, const Planned& plan) {
+    std::string bytes(static_cast<std::size_t>(plan.size), '\0');
+    ReadArchiveBytes(file, dataStart, bytes.data(), bytes.size());
+    return bytes;
 }
 
 } // namespace
@@ -207,24 +248,24 @@ ThemeArchive ReadThemeArchive(FileHandle& file, std::uint64_t size, const std::s
     }
     std::vector<Planned> planned = PlanEntries(existing, limits, fail);
 
-    Decompressor decompressor;
     ThemeArchive archive;
     archive.entries.reserve(planned.size());
     for (const Planned& plan : planned) {
         const OldEntry& old = *plan.old;
-        // The local header, the data and any data descriptor: ExistingArchive has measured them
+        // ExistingArchive has measured the local header, the data and any data descriptor
         // against the file and checked the header against the central one.
-        std::string local =
-            ReadArchiveBytes(file, old.localOffset, static_cast<std::size_t>(old.localLength));
-        std::size_t dataStart =
+        const std::string local = ReadArchiveBytes(file, old.localOffset, zip::LocalHeaderSize);
+        const std::uint64_t dataOffset =
             zip::LocalHeaderSize + zip::Read16(Bytes(local, 26)) + zip::Read16(Bytes(local, 28));
-        if (dataStart > local.size() || local.size() - dataStart < plan.compressedSize)
+        if (dataOffset > old.localLength || old.localLength - dataOffset < plan.compressedSize)
             fail(IncompleteZipFile);
+        const std::uint64_t dataStart = old.localOffset + dataOffset;
         ThemeArchiveEntry entry;
         entry.storedName = old.storedName;
         entry.name = old.name;
         entry.dosDateTime = old.dosDateTime;
-        entry.data = Inflate(decompressor, plan, local.data() + dataStart, fail);
+        entry.data = plan.method == zip::MethodStored ? ReadStored(file, dataStart, plan)
+                                                      : Inflate(file, dataStart, plan, fail);
         if (libdeflate_crc32(0, entry.data.data(), entry.data.size()) != plan.crc)
             fail("The entry " + Shown(old.name) + " is damaged: its CRC-32 does not match");
         archive.entries.push_back(std::move(entry));

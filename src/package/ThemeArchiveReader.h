@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-/// How much an archive may hold once inflated. A test passes small ones.
+/// How much an archive may hold once inflated. A test passes small ones. Compressed data are
+/// read piece by piece, so opening takes about what the entries inflate to, whatever size their
+/// compressed data claim.
 struct ThemeArchiveLimits {
     std::size_t entries = 1000;
     std::uint64_t entrySize = std::uint64_t{64} << 20;

@@ -1,17 +1,25 @@
 #include "package/ThemeArchiveReader.h"
 
 #include "TestSupport.h"
+#include "ZipReaders.h"
 #include "ZipWriterFixture.h"
 #include "app/ThemeUnpack.h"
 #include "package/DescriptorReader.h"
 #include "package/DosTime.h"
 #include "package/Errors.h"
+#include "package/FileHandle.h"
 #include "package/SlotMatching.h"
+#include "package/ZipRecords.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -300,6 +308,63 @@ TEST(ThemeArchiveReader, WhatIsNoArchiveFileFailsToOpen) {
             EXPECT_EQ(error.what(), message);
         }
     }
+}
+
+// The address space the process has mapped now, which a limit in a child builds on.
+std::uint64_t MappedBytes() {
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(ThemeArchiveReader, OpeningTakesNoMoreMemoryThanTheEntriesInflateTo) {
+    // One deflated entry of five bytes whose compressed data claim 512 MiB: the stream ends
+    // early and the rest of the claim is a hole in a sparse file. Read whole, the claim alone
+    // would take 512 MiB.
+    TempFolder folder;
+    const std::string path = folder / "claims.sdt";
+    const std::uint64_t claimed = std::uint64_t{512} << 20;
+    std::string hello = "hello";
+    std::string deflated(64, '\0');
+    z_stream stream{};
+    ASSERT_EQ(deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(hello.data());
+    stream.avail_in = static_cast<uInt>(hello.size());
+    stream.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    stream.avail_out = static_cast<uInt>(deflated.size());
+    ASSERT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    deflated.resize(stream.total_out);
+    deflateEnd(&stream);
+
+    zip::EntryFields fields;
+    fields.dosDateTime = 0x00210000; // 1980-01-01
+    fields.crc = Crc32(hello);
+    fields.compressedSize = static_cast<std::uint32_t>(claimed);
+    fields.size = static_cast<std::uint32_t>(hello.size());
+    fields.name = "idle_wallpaper.png";
+    const std::string local = zip::EncodeLocalHeader(fields) + deflated;
+    const std::string central = zip::EncodeCentralHeader(fields, 0, 32, 0);
+    const std::uint64_t directoryAt = zip::LocalHeaderSize + fields.name.size() + claimed;
+    const std::string tail =
+        central + zip::EncodeEndRecord(1, static_cast<std::uint32_t>(central.size()),
+                                       static_cast<std::uint32_t>(directoryAt), "");
+    {
+        FileHandle file = FileHandle::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_EQ(file.WriteAll(local.data(), local.size()), 0);
+        ASSERT_EQ(file.WriteAllAt(tail.data(), tail.size(), static_cast<off_t>(directoryAt)), 0);
+    }
+
+    const int status = ExitCodeInChild(
+        [&] {
+            const rlimit limit{MappedBytes() + (std::uint64_t{128} << 20), RLIM_INFINITY};
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(4);
+            const ThemeArchive archive = ReadThemeArchive(path);
+            _exit(archive.entries.size() == 1 && archive.entries[0].data == "hello" ? 0 : 3);
+        },
+        60);
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace
