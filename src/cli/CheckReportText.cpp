@@ -29,6 +29,8 @@ std::string FindingWords(const ElementReport& report, const Finding& finding) {
         return "cannot be decoded as a picture";
     case FindingCode::DamagedPicture:
         return "the picture data is damaged or cut short";
+    case FindingCode::PictureTooLarge:
+        return "the picture is " + Size(facts.width, facts.height) + ", too large for the decoder";
     case FindingCode::NotAMelody:
         return "the content is none of MIDI, AAC (ADTS) or MP3";
     case FindingCode::ExtensionMismatch:

@@ -148,15 +148,17 @@ ElementReport CheckElementFile(int slot, const std::string& path, const PictureR
     if (!file)
         return report;
     const std::string_view bytes = file->Bytes();
-    const bool damaged = read(bytes, report.facts);
+    const PictureReading reading = read(bytes, report.facts);
     if (report.facts.format.empty()) {
         // A sound chosen by mistake is worth naming.
         report.facts.format = std::string(SniffMelodyFormat(bytes));
         report.findings.emplace_back(FindingCode::NotAPicture);
         return report;
     }
-    if (damaged)
+    if (reading == PictureReading::Damaged)
         report.findings.emplace_back(FindingCode::DamagedPicture);
+    if (reading == PictureReading::TooLarge)
+        report.findings.emplace_back(FindingCode::PictureTooLarge);
     JudgeExtension(report);
     JudgePlacement(report);
     SortFindings(report);

@@ -33,6 +33,7 @@ enum class FindingCode {
     EmptyFile,         // error
     NotAPicture,       // error: no picture decoder knows the content
     DamagedPicture,    // error: the decoder stops in the data, or the file ends before its end mark
+    PictureTooLarge,   // error: valid, but larger than the decoder opens; the facts give its size
     NotAMelody,        // error: the content is none of MIDI, AAC (ADTS) or MP3
     ExtensionMismatch, // error: detail: the extension, without its ".", as the name has it
     BeyondScreen,      // warning: right and bottom: pixels that lie beyond the screen
@@ -119,10 +120,17 @@ void SortFindings(ElementReport& report);
 /// The whole check of a melody slot's file.
 ElementReport CheckMelodyFile(int slot, const std::string& path);
 
+/// What a picture reader made of a picture it knows.
+enum class PictureReading {
+    Whole,
+    Damaged,
+    TooLarge, // its size is more than the decoder makes room for
+};
+
 /// Reads a picture's format, size and frames from its bytes into facts, leaving the format empty
-/// when it knows no such content; returns true when it finds the picture damaged. A check is as
-/// deep as its reader: headers and end marks, or every frame decoded.
-using PictureReader = std::function<bool(std::string_view bytes, ElementFacts& facts)>;
+/// when it knows no such content. A check is as deep as its reader: headers and end marks, or
+/// every frame decoded.
+using PictureReader = std::function<PictureReading(std::string_view bytes, ElementFacts& facts)>;
 
 /// The whole check of the file chosen for a slot, an empty path being a missing element; a
 /// picture's facts come from read.

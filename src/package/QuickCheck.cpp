@@ -4,13 +4,13 @@
 
 namespace {
 
-bool ReadStructure(std::string_view bytes, ElementFacts& facts) {
+PictureReading ReadStructure(std::string_view bytes, ElementFacts& facts) {
     const PictureStructure structure = ReadPictureStructure(bytes);
     facts.format = structure.format;
     facts.width = structure.width;
     facts.height = structure.height;
     facts.frames = structure.frames;
-    return !structure.complete;
+    return structure.complete ? PictureReading::Whole : PictureReading::Damaged;
 }
 
 } // namespace

@@ -7,6 +7,18 @@
 #include <QImageReader>
 #include <algorithm>
 
+namespace {
+
+// Qt's decoders refuse a picture whose pixels, at four bytes each whatever the format, would take
+// more than the allocation limit (in MiB; 0 for none), before they read any of its data.
+bool BeyondDecoder(const QSize& size) {
+    const qint64 limit = QImageReader::allocationLimit();
+    return size.isValid() && limit > 0 &&
+           qint64(size.width()) * size.height() * 4 > limit * 1024 * 1024;
+}
+
+} // namespace
+
 PictureProbe ProbePicture(std::string_view bytes, QImage* firstFrame) {
     PictureProbe probe;
     QuietDecoders quiet;
@@ -36,7 +48,11 @@ PictureProbe ProbePicture(std::string_view bytes, QImage* firstFrame) {
         }
         ++probe.frames;
     }
-    probe.outcome =
-        probe.frames == expected ? PictureProbe::Outcome::Decoded : PictureProbe::Outcome::Damaged;
+    if (probe.frames == expected)
+        probe.outcome = PictureProbe::Outcome::Decoded;
+    else if (probe.frames == 0 && BeyondDecoder(size))
+        probe.outcome = PictureProbe::Outcome::TooLarge;
+    else
+        probe.outcome = PictureProbe::Outcome::Damaged;
     return probe;
 }

@@ -11,6 +11,7 @@ struct PictureProbe {
         Decoded,
         UnknownFormat, // no decoder knows the content
         Damaged,       // a decoder knows it but cannot decode every frame
+        TooLarge,      // a decoder knows it, but its size is beyond what the decoder makes room for
     };
     Outcome outcome = Outcome::UnknownFormat;
     std::string format; // "PNG", "JPEG", "GIF"...: Qt's name in capitals

@@ -14,9 +14,13 @@ PictureReader DecodingReader(QImage* firstFrame) {
         facts.width = probe.width;
         facts.height = probe.height;
         facts.frames = probe.frames;
+        if (probe.outcome == PictureProbe::Outcome::TooLarge)
+            return PictureReading::TooLarge;
         // A JPEG or GIF cut short still decodes, so the structure has its say too.
         return probe.outcome == PictureProbe::Outcome::Damaged ||
-               !ReadPictureStructure(bytes).complete;
+                       !ReadPictureStructure(bytes).complete
+                   ? PictureReading::Damaged
+                   : PictureReading::Whole;
     };
 }
 

@@ -33,6 +33,9 @@ QString FindingText(const ElementReport& report, const Finding& finding) {
         return ThemeOverview::tr("Файл не читается как картинка.");
     case FindingCode::DamagedPicture:
         return ThemeOverview::tr("Данные картинки повреждены или обрываются.");
+    case FindingCode::PictureTooLarge:
+        return ThemeOverview::tr("Картинка %1 слишком велика для декодера.")
+            .arg(Size(facts.width, facts.height));
     case FindingCode::NotAMelody:
         return ThemeOverview::tr("Это не MIDI, не AAC (ADTS) и не MP3.");
     case FindingCode::ExtensionMismatch: {

@@ -1,10 +1,45 @@
 #include "TestMedia.h"
 
 #include <algorithm>
+#include <numeric>
+#include <stdexcept>
+#include <zlib.h>
 
 namespace media {
 
 namespace {
+
+void Big32(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PngChunk(std::string& out, const char* type, const std::string& data) {
+    Big32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = type + data;
+    out += typed;
+    Big32(out, static_cast<std::uint32_t>(
+                   crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+}
+
+// Raw deflate of the bytes, ended by a full flush: byte-aligned, with nothing that refers back,
+// so copies of it follow one another as one stream.
+std::string DeflatedRun(const std::string& bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    std::string out(deflateBound(&stream, uLong(bytes.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FULL_FLUSH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_OK || stream.avail_in != 0)
+        throw std::runtime_error("deflate");
+    return out;
+}
 
 void Little16(std::string& out, int value) {
     out += static_cast<char>(value & 0xFF);
@@ -45,6 +80,38 @@ std::string SolidImageData(int pixels, int colour) {
 }
 
 } // namespace
+
+std::string BlankPng(int width, int height) {
+    // One bit a pixel: each row is a filter byte and its packed pixels.
+    const std::size_t rowBytes = 1 + (static_cast<std::size_t>(width) + 7) / 8;
+    // The largest run of rows that divides the height and stays small.
+    int run = 1;
+    for (int rows = 1; rows <= 512; ++rows)
+        if (height % rows == 0)
+            run = rows;
+    const std::string rows(rowBytes * static_cast<std::size_t>(run), '\0');
+    const std::string deflated = DeflatedRun(rows);
+    const uLong runAdler = adler32(adler32(0, nullptr, 0),
+                                   reinterpret_cast<const Bytef*>(rows.data()), uInt(rows.size()));
+    std::string data = "\x78\x01"; // zlib header: deflate, 32 KiB window
+    uLong adler = adler32(0, nullptr, 0);
+    for (int at = 0; at < height; at += run) {
+        data += deflated;
+        adler = adler32_combine(adler, runAdler, static_cast<z_off_t>(rows.size()));
+    }
+    data += std::string("\x03\x00", 2); // a last, empty block
+    Big32(data, static_cast<std::uint32_t>(adler));
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    Big32(header, static_cast<std::uint32_t>(width));
+    Big32(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, no interlace
+    PngChunk(png, "IHDR", header);
+    PngChunk(png, "IDAT", data);
+    PngChunk(png, "IEND", "");
+    return png;
+}
 
 std::string Gif(int width, int height, int frames, int colour) {
     std::string gif = "GIF89a";

@@ -4,6 +4,7 @@
 #include "picture/ThemeCheck.h"
 
 #include "TestMedia.h"
+#include "cli/CheckReportText.h"
 #include "cli/ThemeCheckCommand.h"
 #include "core/TestSupport.h"
 #include "package/QuickCheck.h"
@@ -73,6 +74,18 @@ TEST(CheckElement, FactsAndFindingsOfEachKindOfFile) {
          png.substr(0, png.size() / 2),
          {"PNG", 240, 320, 0},
          {Finding(F::DamagedPicture)}},
+        {"PNG too large for the decoder",
+         8,
+         "bottom.png",
+         media::BlankPng(65535, 65535),
+         {"PNG", 65535, 65535, 0},
+         {Finding(F::PictureTooLarge), Finding(F::BeyondScreen, 65295, 65503)}},
+        {"large PNG the decoder still opens",
+         8,
+         "bottom.png",
+         media::BlankPng(4000, 4000),
+         {"PNG", 4000, 4000, 1},
+         {Finding(F::BeyondScreen, 3760, 3968)}},
         {"empty file", 12, "status.png", "", {"", 0, 0, 0}, {Finding(F::EmptyFile)}},
         {"animation of one frame",
          4,
@@ -115,6 +128,15 @@ TEST(CheckElement, FactsAndFindingsOfEachKindOfFile) {
         // The first frame comes with every picture that decodes, for the overview to show.
         EXPECT_EQ(first.isNull(), c.facts.frames == 0) << c.name;
     }
+}
+
+TEST(CheckElement, APictureTooLargeForTheDecoderSaysSoWithItsSize) {
+    test::TempFolder folder;
+    test::WriteFile(folder / "huge.png", media::BlankPng(65535, 65535));
+    const ElementReport report = CheckElement(30, folder / "huge.png");
+    ASSERT_FALSE(report.findings.empty());
+    EXPECT_EQ(FindingLine(report, report.findings.front()),
+              "error: the picture is 65535x65535, too large for the decoder");
 }
 
 TEST(CheckElement, GifFrameIsTheFirstOne) {
