@@ -1,5 +1,6 @@
 #include "CheckReportText.h"
 
+#include "package/ColourScheme.h"
 #include "package/PathNames.h"
 
 namespace {
@@ -55,7 +56,81 @@ std::string FindingWords(const ElementReport& report, const Finding& finding) {
     return {};
 }
 
+std::string KeyOfLine(int line) {
+    if (line < 2 || line > int(ColourSchemeKeys.size()) + 1)
+        return {};
+    return std::string(ColourSchemeKeys[std::size_t(line - 2)]);
+}
+
+std::string SchemeFaultWords(const ColourSchemeReading& reading, const SchemeProblem& problem) {
+    switch (problem.Fault) {
+    case sfEmpty:
+        return "the file is empty";
+    case sfTooLarge:
+        return "the file is too large for a colour scheme";
+    case sfCarriageReturn:
+        return "the lines end in CR LF, not in LF alone";
+    case sfNoFinalLineBreak:
+        return "no line break after the last row of colours";
+    case sfNotAScheme:
+        return "expected \"ColourScheme\" and the scheme's name";
+    case sfBadName:
+        return "the scheme's name is empty or holds control characters";
+    case sfBadKey:
+        return "expected the key \"" + KeyOfLine(problem.Line) + "\" in a column of 8 characters";
+    case sfBadValue:
+        return "the value of the key \"" + KeyOfLine(problem.Line) + "\" is wrong";
+    case sfNoDataLine:
+        return "expected the line \"Data\"";
+    case sfBadRow:
+        return "expected four three-digit numbers with single spaces between them";
+    case sfComponentOver255:
+        return "a colour component greater than 255";
+    case sfTooShort:
+        return problem.Line <= ColourSchemeHeaderLines
+                   ? std::string("the file ends in the header")
+                   : "the file ends after " +
+                         std::to_string(problem.Line - ColourSchemeHeaderLines - 1) + " of " +
+                         std::to_string(ColourSchemeRowCount) + " rows of colours";
+    case sfExtraLines:
+        return "lines after the " + std::to_string(ColourSchemeRowCount) + "th row of colours";
+    case sfLengthMismatch:
+        return "Length " + reading.Length + ", but the data take " +
+               std::to_string(reading.DataSize) + " bytes";
+    case sfCrcMismatch:
+        return "CRC " + reading.Crc + ", but the data's CRC is " + std::to_string(reading.DataCrc);
+    }
+    return {};
+}
+
 } // namespace
+
+std::vector<std::string> SchemeFindingLines(const SchemeReport& report) {
+    std::vector<std::string> lines;
+    const ElementReport file{0, report.path, {}, {}};
+    for (const Finding& finding : report.findings)
+        lines.push_back(FindingLine(file, finding));
+    for (const SchemeProblem& problem : report.reading.Problems) {
+        const std::string where =
+            problem.Line == 0 ? std::string() : "line " + std::to_string(problem.Line) + ": ";
+        lines.push_back(std::string(GradeName(CheckGrade::Error)) + ": " + where +
+                        SchemeFaultWords(report.reading, problem));
+    }
+    return lines;
+}
+
+std::string SchemeLine(const SchemeReport& report) {
+    std::string line = std::string(ColourSchemeFileName) + ": ";
+    if (report.BuiltIn())
+        return line + "the built-in DeepBlue scheme";
+    line += std::string(FileNamePart(report.path));
+    if (report.fileSize > 0)
+        line +=
+            ", " + std::to_string(report.fileSize) + (report.fileSize == 1 ? " byte" : " bytes");
+    for (const std::string& finding : SchemeFindingLines(report))
+        line += "; " + finding;
+    return line;
+}
 
 std::string FindingLine(const ElementReport& report, const Finding& finding) {
     return std::string(GradeName(GradeOf(finding.code))) + ": " + FindingWords(report, finding);

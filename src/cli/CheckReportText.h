@@ -4,6 +4,7 @@
 #include "package/ElementCheck.h"
 
 #include <string>
+#include <vector>
 
 /// "error: the file is empty", "warning: reaches 10 pixels beyond the 240x320 screen on the
 /// right; the phone cuts it off" and so on.
@@ -12,6 +13,13 @@ std::string FindingLine(const ElementReport& report, const Finding& finding);
 /// The element's resource name and slot, then its file name and facts, then its findings:
 /// "idle_wallpaper (7): wall.jpg, JPEG 240x320, 6509 bytes; note: ..."; "... : missing".
 std::string ElementLine(const ElementReport& report);
+
+/// Each fault of the scheme file as "error: line 7: expected four three-digit numbers ...".
+std::vector<std::string> SchemeFindingLines(const SchemeReport& report);
+
+/// The scheme as an element: "SkinScheme.col: mine.col, 1040 bytes; error: ..."; for the
+/// built-in scheme "SkinScheme.col: the built-in DeepBlue scheme".
+std::string SchemeLine(const SchemeReport& report);
 
 /// "2 errors, 1 warning, 0 notes, 3 missing"
 std::string TallyLine(const CheckTally& tally);

@@ -6,6 +6,7 @@
 #include "app/StartTime.h"
 #include "app/ThemeEditor.h"
 #include "package/AsciiCase.h"
+#include "package/ColourScheme.h"
 #include "package/PathNames.h"
 #include "package/QuickCheck.h"
 
@@ -42,13 +43,18 @@ std::string ManifestArgument(const std::vector<std::string>& args) {
 
 } // namespace
 
-ThemeFiles ArchiveFiles(const std::string& archivePath, const std::string& stagingFolder) {
+ThemeFiles ArchiveFiles(const std::string& archivePath, const std::string& stagingFolder,
+                        std::string* scheme) {
     ThemeEditor editor(stagingFolder);
     editor.OpenTheme(archivePath);
     ThemeFiles files;
     for (int slot = 0; slot < SlotCount; ++slot)
         if (const SlotFile* file = editor.Document().CurrentFile(slot))
             files[slot] = file->stagedPath;
+    // A theme packing DeepBlue opens with the built-in scheme; any other is staged.
+    if (scheme)
+        *scheme = editor.Document().Scheme.useDefault ? std::string()
+                                                      : editor.Document().Scheme.stagedPath;
     return files;
 }
 
@@ -65,14 +71,22 @@ int RunThemeCheck(const std::string& path, const ThemeChecker& check, std::ostre
     try {
         // A theme is opened as the editor opens it, into a staging folder of this run's own.
         std::optional<PrivateStagingFolder> staging;
-        report = check(EndsWithSdt(path) ? ArchiveFiles(path, staging.emplace().Path())
-                                         : ManifestFiles(ReadBuildManifest(path, ReadUtcClock())));
+        std::string scheme;
+        if (EndsWithSdt(path)) {
+            report = check(ArchiveFiles(path, staging.emplace().Path(), &scheme));
+        } else {
+            const BuildManifest manifest = ReadBuildManifest(path, ReadUtcClock());
+            report = check(ManifestFiles(manifest));
+            scheme = manifest.SchemeFile;
+        }
+        report.scheme = CheckSchemeFile(scheme);
     } catch (const std::exception& error) {
         err << "kestrova-build: " << error.what() << '\n';
         return 1;
     }
     for (const ElementReport& element : report.elements)
         out << ElementLine(element) << '\n';
+    out << SchemeLine(report.scheme) << '\n';
     out << TallyLine(Tally(report)) << '\n';
     return ThemeUnfit(report) ? 1 : 0;
 }
@@ -94,7 +108,9 @@ int RunCheckCommand(const std::vector<std::string>& args, const ThemeChecker& ch
 void PrintBuildFindings(const std::string& manifestPath, std::ostream& err) {
     ThemeReport report;
     try {
-        report = QuickCheckTheme(ManifestFiles(ReadBuildManifest(manifestPath, ReadUtcClock())));
+        const BuildManifest manifest = ReadBuildManifest(manifestPath, ReadUtcClock());
+        report = QuickCheckTheme(ManifestFiles(manifest));
+        report.scheme = CheckSchemeFile(manifest.SchemeFile);
     } catch (const std::exception&) {
         return;
     }
@@ -103,6 +119,8 @@ void PrintBuildFindings(const std::string& manifestPath, std::ostream& err) {
             if (GradeOf(finding.code) != CheckGrade::Note)
                 err << "kestrova-build: " << SlotNames[element.slot] << " (" << element.slot
                     << "): " << FindingLine(element, finding) << '\n';
+    for (const std::string& finding : SchemeFindingLines(report.scheme))
+        err << "kestrova-build: " << ColourSchemeFileName << ": " << finding << '\n';
 }
 
 int RunBuildProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -20,12 +20,15 @@ inline constexpr std::string_view CheckUsage =
 /// The chosen file of each slot: a slot chosen more than once keeps its last file.
 ThemeFiles ManifestFiles(const BuildManifest& manifest);
 
-/// The files of a theme archive, opened into stagingFolder as the editor opens a theme.
-/// Throws what opening throws.
-ThemeFiles ArchiveFiles(const std::string& archivePath, const std::string& stagingFolder);
+/// The files of a theme archive, opened into stagingFolder as the editor opens a theme; scheme,
+/// when given, receives the staged custom scheme, or an empty path for DeepBlue. Throws what
+/// opening throws.
+ThemeFiles ArchiveFiles(const std::string& archivePath, const std::string& stagingFolder,
+                        std::string* scheme = nullptr);
 
-/// Prints one line per element in slot order and a tally. Returns 0 for a theme fit for the
-/// phone, 1 when an element has an error or is missing, or when the theme cannot be read.
+/// Prints one line per element in slot order, one for the colour scheme and a tally. Returns 0 for
+/// a theme fit for the phone, 1 when an element has an error or is missing, or when the theme
+/// cannot be read.
 int RunThemeCheck(const std::string& path, const ThemeChecker& check, std::ostream& out,
                   std::ostream& err);
 

@@ -36,8 +36,13 @@ bool ElementReport::HasError() const {
     });
 }
 
+int SchemeReport::ErrorCount() const {
+    return static_cast<int>(findings.size() + reading.Problems.size());
+}
+
 CheckTally Tally(const ThemeReport& report) {
     CheckTally tally;
+    tally.errors += report.scheme.ErrorCount();
     for (const ElementReport& element : report.elements) {
         if (element.Missing())
             ++tally.missing;
@@ -162,6 +167,27 @@ ElementReport CheckElementFile(int slot, const std::string& path, const PictureR
     JudgeExtension(report);
     JudgePlacement(report);
     SortFindings(report);
+    return report;
+}
+
+SchemeReport CheckSchemeFile(const std::string& path) {
+    SchemeReport report;
+    report.path = path;
+    if (path.empty())
+        return report;
+    const MappedFile file = MappedFile::Open(path);
+    switch (file.State()) {
+    case MappedFile::Status::Failed:
+        report.findings.emplace_back(FindingCode::Unreadable, SystemReason(file.Error()));
+        return report;
+    case MappedFile::Status::NotRegular:
+        report.findings.emplace_back(FindingCode::NotAFile);
+        return report;
+    case MappedFile::Status::Opened:
+        break;
+    }
+    report.fileSize = file.Bytes().size();
+    report.reading = ReadColourScheme(file.Bytes());
     return report;
 }
 

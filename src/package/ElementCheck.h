@@ -3,6 +3,7 @@
 // findings in three grades. Findings carry a code and numbers, never wording, so the window and
 // kestrova-build can each say them in their own language.
 
+#include "ColourSchemeFile.h"
 #include "MappedFile.h"
 #include "model/WorkUnit.h"
 
@@ -82,8 +83,24 @@ struct ElementReport {
 /// The chosen file of each slot, if any.
 using ThemeFiles = std::array<std::optional<std::string>, SlotCount>;
 
+/// The check of the colour scheme a theme packs. The built-in DeepBlue scheme follows the format
+/// and is not read; a custom file is read as the phone reads it, and each fault of its format is
+/// an error of its own.
+struct SchemeReport {
+    /// The custom scheme's file; empty for the built-in scheme.
+    std::string path;
+    std::uint64_t fileSize = 0;
+    /// Unreadable or NotAFile when the file could not be read, and then there is no reading.
+    std::vector<Finding> findings;
+    ColourSchemeReading reading;
+
+    bool BuiltIn() const { return path.empty(); }
+    int ErrorCount() const;
+};
+
 struct ThemeReport {
     std::array<ElementReport, SlotCount> elements;
+    SchemeReport scheme;
 };
 
 struct CheckTally {
@@ -135,6 +152,9 @@ using PictureReader = std::function<PictureReading(std::string_view bytes, Eleme
 /// The whole check of the file chosen for a slot, an empty path being a missing element; a
 /// picture's facts come from read.
 ElementReport CheckElementFile(int slot, const std::string& path, const PictureReader& read);
+
+/// Reads the custom scheme file at path; an empty path is the built-in scheme.
+SchemeReport CheckSchemeFile(const std::string& path);
 
 /// Every slot's element, one after another on the calling thread.
 ThemeReport CheckThemeFiles(const ThemeFiles& files, const PictureReader& read);

@@ -1,5 +1,6 @@
 #include "FindingTexts.h"
 
+#include "ColourSchemeProblems.h"
 #include "ThemeOverview.h"
 #include "package/PathNames.h"
 
@@ -90,6 +91,30 @@ QString FactsText(const ElementReport& report) {
     if (facts.fileSize > 0)
         parts << Bytes(facts.fileSize);
     return parts.join(QStringLiteral(", "));
+}
+
+QString SchemeFactsText(const SchemeReport& report) {
+    if (report.BuiltIn())
+        return ThemeOverview::tr("Встроенная схема DeepBlue.");
+    ElementReport file;
+    file.path = report.path;
+    file.facts.fileSize = report.fileSize;
+    return FactsText(file);
+}
+
+QStringList SchemeFindingTexts(const SchemeReport& report) {
+    ElementReport file;
+    file.path = report.path;
+    QStringList texts;
+    for (const Finding& finding : report.findings)
+        texts << FindingText(file, finding);
+    for (const SchemeProblem& problem : report.reading.Problems) {
+        QString text = ColourSchemeProblemText(report.reading, problem);
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        texts << text + QLatin1Char('.');
+    }
+    return texts;
 }
 
 QString TallyText(const CheckTally& tally) {

@@ -14,6 +14,7 @@
 #include "app/SlotDescriptions.h"
 #include "app/StartTime.h"
 #include "package/ColourScheme.h"
+#include "package/PathNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -396,6 +397,12 @@ void TForm1::RefreshOverview() {
                        file ? FromStd(file->stagedPath) : QString()};
     }
     overview_->SetTheme(theme);
+    // With the box cleared and nothing chosen, whatever the staging folder holds is packed.
+    const SchemeChoice& scheme = document.Scheme;
+    const std::string packed = scheme.stagedPath.empty()
+                                   ? JoinPath(document.TempDir, ColourSchemeFileName)
+                                   : scheme.stagedPath;
+    overview_->SetScheme(scheme.useDefault ? QString() : FromStd(packed));
 }
 
 void TForm1::ShowFirstMissing() {

@@ -36,6 +36,25 @@ bool FitsCell(QSize size) {
 
 } // namespace
 
+QWidget* NewFindingLine(CheckGrade grade, const QString& text, const QStyle* style) {
+    const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize);
+    auto* line = new QWidget;
+    line->setObjectName("Finding");
+    line->setProperty("grade", GradeName(grade));
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel;
+    icon->setObjectName("GradeIcon");
+    icon->setPixmap(style->standardIcon(GradeIcon(grade)).pixmap(iconSize, iconSize));
+    icon->setAlignment(Qt::AlignTop);
+    auto* sentence = new QLabel(text);
+    sentence->setObjectName("FindingText");
+    sentence->setWordWrap(true);
+    layout->addWidget(icon);
+    layout->addWidget(sentence, 1);
+    return line;
+}
+
 OverviewRow::OverviewRow(int slot, QWidget* parent) : QFrame(parent), slot_(slot) {
     setObjectName(QStringLiteral("Element%1").arg(slot));
     setFrameShape(QFrame::StyledPanel);
@@ -172,25 +191,9 @@ void OverviewRow::ShowFindings(const ElementReport& report) {
         delete item->layout();
         delete item;
     }
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    for (const Finding& finding : report.findings) {
-        const CheckGrade grade = GradeOf(finding.code);
-        auto* line = new QWidget;
-        line->setObjectName("Finding");
-        line->setProperty("grade", GradeName(grade));
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* icon = new QLabel;
-        icon->setObjectName("GradeIcon");
-        icon->setPixmap(style()->standardIcon(GradeIcon(grade)).pixmap(iconSize, iconSize));
-        icon->setAlignment(Qt::AlignTop);
-        auto* text = new QLabel(FindingText(report, finding));
-        text->setObjectName("FindingText");
-        text->setWordWrap(true);
-        layout->addWidget(icon);
-        layout->addWidget(text, 1);
-        findings_->addWidget(line);
-    }
+    for (const Finding& finding : report.findings)
+        findings_->addWidget(
+            NewFindingLine(GradeOf(finding.code), FindingText(report, finding), style()));
 }
 
 void OverviewRow::MarkMissing(bool missing) {

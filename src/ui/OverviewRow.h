@@ -8,12 +8,16 @@
 #include <memory>
 
 class QLabel;
+class QStyle;
 class QMovie;
 class QToolButton;
 class QVBoxLayout;
 
 /// The thumbnail's cell: smaller pictures show at their own size, larger ones scaled down.
 inline constexpr int ThumbnailCell = 120;
+
+/// One finding as the overview shows it: the grade's icon and the sentence beside it.
+QWidget* NewFindingLine(CheckGrade grade, const QString& text, const QStyle* style);
 
 class OverviewRow : public QFrame {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "FindingTexts.h"
 #include "MelodyPlayer.h"
 #include "OverviewRow.h"
+#include "package/ColourScheme.h"
 #include "picture/StandbyScreen.h"
 #include "picture/ThemeCheck.h"
 
@@ -44,7 +45,7 @@ ThemeOverview::ThemeOverview(QWidget* parent) : QWidget(parent, Qt::Window) {
         rows_[slot]->SetReport(slots_[slot].report, QImage());
     }
     ComposeStandby();
-    tally_->setText(TallyText(Tally(ThemeReport())));
+    SetScheme(QString());
     resize(920, 720);
 }
 
@@ -70,6 +71,22 @@ void ThemeOverview::CreateControls() {
         }
         listLayout->addWidget(box);
     }
+    // The scheme is packed like an element, so it is judged like one.
+    auto* schemeBox = new QGroupBox(tr("Цветовая схема"));
+    schemeBox->setObjectName("SchemeBox");
+    auto* schemeLayout = new QVBoxLayout(schemeBox);
+    auto* schemeName = new QLabel(
+        QString::fromLatin1(ColourSchemeFileName.data(), qsizetype(ColourSchemeFileName.size())));
+    schemeName->setObjectName("ResourceName");
+    schemeFacts_ = new QLabel;
+    schemeFacts_->setObjectName("SchemeFacts");
+    schemeFacts_->setWordWrap(true);
+    schemeFindings_ = new QVBoxLayout;
+    schemeFindings_->setSpacing(2);
+    schemeLayout->addWidget(schemeName);
+    schemeLayout->addWidget(schemeFacts_);
+    schemeLayout->addLayout(schemeFindings_);
+    listLayout->addWidget(schemeBox);
     listLayout->addStretch();
 
     scroll_ = new QScrollArea;
@@ -146,12 +163,35 @@ void ThemeOverview::SetTheme(const OverviewSlots& theme) {
     }
     if (standbyChanged)
         ComposeStandby();
-    if (anyChanged) {
-        ThemeReport report;
-        for (int slot = 0; slot < SlotCount; ++slot)
-            report.elements[slot] = slots_[slot].report;
-        tally_->setText(TallyText(Tally(report)));
+    if (anyChanged)
+        ShowTally();
+}
+
+void ThemeOverview::SetScheme(const QString& path) {
+    const QFileInfo info(path);
+    const qint64 size = path.isEmpty() || !info.exists() ? -1 : info.size();
+    const QDateTime modified = size < 0 ? QDateTime() : info.lastModified();
+    if (scheme_.drawn && path == scheme_.path && size == scheme_.size &&
+        modified == scheme_.modified)
+        return;
+    scheme_ = {path, size, modified, true, CheckSchemeFile(QFile::encodeName(path).toStdString())};
+    schemeFacts_->setText(SchemeFactsText(scheme_.report));
+    schemeFacts_->setToolTip(path);
+    while (QLayoutItem* item = schemeFindings_->takeAt(0)) {
+        delete item->widget();
+        delete item;
     }
+    for (const QString& text : SchemeFindingTexts(scheme_.report))
+        schemeFindings_->addWidget(NewFindingLine(CheckGrade::Error, text, style()));
+    ShowTally();
+}
+
+void ThemeOverview::ShowTally() {
+    ThemeReport report;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        report.elements[slot] = slots_[slot].report;
+    report.scheme = scheme_.report;
+    tally_->setText(TallyText(Tally(report)));
 }
 
 void ThemeOverview::ScrollToSlot(int slot) {

@@ -15,6 +15,7 @@ class MelodyPlayer;
 class OverviewRow;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 
 /// What the overview shows of one slot.
 struct OverviewSlot {
@@ -35,6 +36,9 @@ public:
     /// Shows the theme. Only slots whose path, or whose file's size or time, changed since the
     /// last call are checked and drawn again.
     void SetTheme(const OverviewSlots& theme);
+    /// Shows the colour scheme the theme packs: the staged custom file, or an empty path for the
+    /// built-in scheme. Checked again only when the path, or the file's size or time, changed.
+    void SetScheme(const QString& path);
     /// Brings the slot's element to the top of the list and gives it the focus.
     void ScrollToSlot(int slot);
     /// Scrolls to the first element without a file, in the list's order; returns its slot, or
@@ -42,6 +46,7 @@ public:
     int ScrollToFirstMissing();
 
     const ElementReport& Report(int slot) const { return slots_[slot].report; }
+    const SchemeReport& Scheme() const { return scheme_.report; }
     const QImage& StandbyScreen() const { return standby_; }
     /// The melody slot being played, or -1.
     int PlayingSlot() const { return playing_; }
@@ -69,12 +74,24 @@ private:
         QImage picture; // the first frame, kept for the standby screen
     };
 
+    struct ShownScheme {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        bool drawn = false;
+        SchemeReport report;
+    };
+
     void CreateControls();
+    void ShowTally();
     void TogglePlay(int slot);
     void StopPlaying();
     void ComposeStandby();
 
     std::array<ShownSlot, SlotCount> slots_;
+    ShownScheme scheme_;
+    QLabel* schemeFacts_ = nullptr;
+    QVBoxLayout* schemeFindings_ = nullptr;
     std::array<OverviewRow*, SlotCount> rows_{};
     QScrollArea* scroll_ = nullptr;
     QLabel* tally_ = nullptr;

@@ -7,6 +7,7 @@
 #include "cli/CheckReportText.h"
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
+#include "package/ColourScheme.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -129,6 +130,8 @@ TEST_F(ThemeCheckCommandTest, ExitStatusFollowsTheWorstFinding) {
                 << line;
         }
         std::getline(lines, line);
+        EXPECT_EQ(line, "SkinScheme.col: the built-in DeepBlue scheme");
+        std::getline(lines, line);
         EXPECT_EQ(line, c.tally) << c.name;
     }
 }
@@ -226,6 +229,88 @@ TEST_F(ThemeCheckCommandTest, BuildPrintsErrorsAndWarningsAndStillBuilds) {
     EXPECT_EQ(broken.status, 1);
     EXPECT_EQ(broken.err.find("kestrova-build: " + manifest + ":2: "), 0u) << broken.err;
     EXPECT_EQ(broken.err.find('\n'), broken.err.size() - 1) << broken.err;
+}
+
+TEST_F(ThemeCheckCommandTest, ASchemeThatBreaksTheFormatIsReportedLikeAnElement) {
+    const std::string good = [] {
+        std::string scheme(DefaultColourScheme);
+        scheme.replace(scheme.find("DeepBlue"), 8, "Mine0000");
+        return scheme;
+    }();
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string scheme = good;
+        scheme.replace(scheme.find(from), from.size(), to);
+        return scheme;
+    };
+    std::string crlf;
+    for (char c : good)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string lastRow = "255 000 153 100\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> findings; // the first ones, in order
+    } cases[] = {
+        {"DeepBlue's format", good, {}},
+        {"no bytes", "", {"error: the file is empty"}},
+        {"random bytes",
+         "\x93\x01\xfe\x7f garbage",
+         {"error: line 1: expected \"ColourScheme\" and the scheme's name"}},
+        {"59 rows",
+         good.substr(0, good.size() - lastRow.size()),
+         {"error: line 66: the file ends after 59 of 60 rows of colours",
+          "error: line 4: Length 960, but the data take 944 bytes",
+          "error: line 5: CRC 2220169258, but the data's CRC is " +
+              std::to_string(ColourSchemeCrc(good.substr(80, 944)))}},
+        {"CR LF", crlf, {"error: line 1: the lines end in CR LF, not in LF alone"}},
+        {"a wrong Length",
+         replaced("Length  960", "Length  961"),
+         {"error: line 4: Length 961, but the data take 960 bytes"}},
+        {"a wrong CRC",
+         replaced("CRC     2220169258", "CRC     1"),
+         {"error: line 5: CRC 1, but the data's CRC is 2220169258"}},
+    };
+    const std::string manifest = FitManifest();
+    test::WriteFile(manifest, test::ReadFile(manifest) + "[scheme]\nfile=mine.col\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteFile(folder / "mine.col", c.bytes);
+        std::string expected = "SkinScheme.col: mine.col";
+        if (!c.bytes.empty())
+            expected += ", " + std::to_string(c.bytes.size()) + " bytes";
+        for (const std::string& finding : c.findings)
+            expected += "; " + finding;
+
+        // --check: a line of its own after the elements, and an unfit theme.
+        Outcome check = Run({"--check", manifest});
+        EXPECT_EQ(check.status, c.findings.empty() ? 0 : 1);
+        const std::string schemeLine = check.out.substr(check.out.find("\nSkinScheme.col: ") + 1);
+        EXPECT_EQ(schemeLine.substr(0, expected.size()), expected);
+        if (c.findings.empty()) {
+            EXPECT_EQ(schemeLine.substr(0, schemeLine.find('\n')), expected);
+        }
+
+        // A build: one line for each finding, and the theme all the same.
+        fs::remove(folder / "out/Demo.sdt");
+        Outcome build = Run({"-o", folder / "out", manifest});
+        EXPECT_EQ(build.status, 0) << build.err;
+        for (const std::string& finding : c.findings)
+            EXPECT_NE(build.err.find("kestrova-build: SkinScheme.col: " + finding + "\n"),
+                      std::string::npos)
+                << build.err;
+        EXPECT_EQ(build.err.empty(), c.findings.empty()) << build.err;
+        ASSERT_TRUE(fs::exists(folder / "out/Demo.sdt"));
+
+        // The theme built: the scheme as it was packed.
+        Outcome archive = Run({"--check", folder / "out/Demo.sdt"});
+        EXPECT_EQ(archive.status, c.findings.empty() ? 0 : 1) << archive.err;
+        std::string packed = "SkinScheme.col: SkinScheme.col";
+        if (!c.bytes.empty())
+            packed += ", " + std::to_string(c.bytes.size()) + " bytes";
+        for (const std::string& finding : c.findings)
+            packed += "; " + finding;
+        EXPECT_NE(archive.out.find("\n" + packed), std::string::npos) << archive.out;
+    }
 }
 
 TEST(CheckReportText, SaysEachFindingInAWord) {

@@ -262,7 +262,7 @@ TEST(CheckCommand, PrintsOneLinePerElementAndFailsOnErrors) {
     int count = 8;
     while (std::getline(lines, line) && line.find("errors,") == std::string::npos)
         ++count;
-    EXPECT_EQ(count, SlotCount);
+    EXPECT_EQ(count, SlotCount + 1); // and the scheme's line
     EXPECT_EQ(line, "0 errors, 0 warnings, 1 note, 0 missing");
 
     test::WriteFile(folder / "idle_wallpaper.png", "");

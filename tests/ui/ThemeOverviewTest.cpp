@@ -4,6 +4,7 @@
 #include "ui/ThemeOverview.h"
 
 #include "TestMedia.h"
+#include "package/ColourScheme.h"
 #include "ui/MelodyPlayer.h"
 #include "ui/OverviewRow.h"
 
@@ -70,6 +71,15 @@ QString Label(ThemeOverview& overview, int slot, const char* name) {
     return Row(overview, slot)->findChild<QLabel*>(name)->text();
 }
 
+// "grade: text" of each finding in a row or box.
+QStringList FindingsIn(QWidget* parent) {
+    QStringList findings;
+    for (QWidget* line : parent->findChildren<QWidget*>("Finding"))
+        findings << line->property("grade").toString() + ": " +
+                        line->findChild<QLabel*>("FindingText")->text();
+    return findings;
+}
+
 // "grade: text" of each finding shown for the slot.
 QStringList Findings(ThemeOverview& overview, int slot) {
     QStringList findings;
@@ -94,6 +104,7 @@ private slots:
     void playsAMelody();
     void realPlayerNeverTakesTheWindowDown();
     void composesTheStandbyScreen();
+    void showsTheSchemeLikeAnElement();
 };
 
 void ThemeOverviewTest::listsEveryElementInGroupsInSlotOrder() {
@@ -104,7 +115,8 @@ void ThemeOverviewTest::listsEveryElementInGroupsInSlotOrder() {
     QCOMPARE(overview.findChildren<OverviewRow*>().size(), SlotCount);
 
     const QList<QGroupBox*> groups = overview.findChildren<QGroupBox*>();
-    QCOMPARE(groups.size(), 3);
+    QCOMPARE(groups.size(), 4);
+    QCOMPARE(groups[3]->title(), QString("Цветовая схема"));
     const QStringList titles{"Мелодии", "Картинки", "Анимация"};
     const SlotKind kinds[] = {skMelody, skPicture, skAnimation};
     for (int group = 0; group < 3; ++group) {
@@ -347,6 +359,51 @@ void ThemeOverviewTest::composesTheStandbyScreen() {
     QVERIFY(overview.findChild<QLabel*>("StandbyCaption")
                 ->text()
                 .contains("приблизительн", Qt::CaseInsensitive));
+}
+
+void ThemeOverviewTest::showsTheSchemeLikeAnElement() {
+    Media media;
+    ThemeOverview overview;
+    overview.SetTheme(EmptyTheme());
+    auto* box = overview.findChild<QGroupBox*>("SchemeBox");
+    QVERIFY(box);
+    const auto facts = [&] { return box->findChild<QLabel*>("SchemeFacts")->text(); };
+    const auto tally = [&] { return overview.findChild<QLabel*>("Tally")->text(); };
+    QCOMPARE(facts(), QString("Встроенная схема DeepBlue."));
+    QCOMPARE(FindingsIn(box), QStringList());
+
+    std::string scheme(DefaultColourScheme);
+    scheme.replace(scheme.find("DeepBlue"), 8, "Mine0000");
+    const std::string wrongCrc = [&] {
+        std::string bytes = scheme;
+        bytes.replace(bytes.find("CRC     2220169258"), 18, "CRC     1");
+        return bytes;
+    }();
+    const struct {
+        const char* name;
+        std::string bytes;
+        QString facts;
+        QStringList findings;
+    } cases[] = {
+        {"wrong CRC",
+         wrongCrc,
+         "wrong.col, 1\u00A0031 Б",
+         {"error: Строка 5: CRC 1, а у данных CRC 2220169258."}},
+        {"empty", "", "empty.col", {"error: Файл пуст."}},
+        {"good", scheme, "good.col, 1\u00A0040 Б", {}},
+    };
+    for (const auto& c : cases) {
+        const QString path =
+            media.File(QString::fromLatin1(c.name).section(' ', 0, 0) + ".col", c.bytes);
+        overview.SetScheme(path);
+        QCOMPARE(facts(), c.facts);
+        QCOMPARE(FindingsIn(box), c.findings);
+        QCOMPARE(tally(), QStringLiteral("Ошибок: %1, предупреждений: 0, замечаний: 0, не "
+                                         "выбрано: 38")
+                              .arg(c.findings.size()));
+    }
+    overview.SetScheme(QString());
+    QCOMPARE(facts(), QString("Встроенная схема DeepBlue."));
 }
 
 QTEST_MAIN(ThemeOverviewTest)

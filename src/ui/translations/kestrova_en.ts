@@ -446,6 +446,10 @@
         <source>Обзор темы…</source>
         <translation>Theme overview…</translation>
     </message>
+    <message>
+        <source>Название темы содержит %1: карта памяти FAT и Windows не допускают таких знаков в имени файла, поэтому архив нельзя скопировать на такую карту под этим именем.</source>
+        <translation>The theme's title holds %1: a FAT memory card and Windows do not allow such characters in a file name, so the archive cannot be copied to such a card under this name.</translation>
+    </message>
 </context>
 <context>
     <name>ThemeOverview</name>
@@ -548,6 +552,18 @@
     <message>
         <source>Ошибок: %1, предупреждений: %2, замечаний: %3, не выбрано: %4</source>
         <translation>Errors: %1, warnings: %2, notes: %3, not chosen: %4</translation>
+    </message>
+    <message>
+        <source>Картинка %1 слишком велика для декодера.</source>
+        <translation>The picture %1 is too large for the decoder.</translation>
+    </message>
+    <message>
+        <source>Встроенная схема DeepBlue.</source>
+        <translation>The built-in DeepBlue scheme.</translation>
+    </message>
+    <message>
+        <source>Цветовая схема</source>
+        <translation>Colour scheme</translation>
     </message>
 </context>
 </TS>
