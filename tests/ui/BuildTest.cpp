@@ -21,6 +21,7 @@ private slots:
     void buildChecksAndCompleteBuild();
     void failedBuildShowsTheBoxAndFreesTheButton();
     void inputDuringBuildWaitsForItsEnd();
+    void titlesNoFileNameOrNoFatCardCanHold();
     void installedCopyWritesIntoTheUsersFolders();
 };
 
@@ -122,8 +123,9 @@ void BuildTest::failedBuildShowsTheBoxAndFreesTheButton() {
     TForm1 form(dialogs, workspace.Program());
     form.show();
     ChooseEverySlot(workspace, dialogs, form);
-    // A title naming a folder that does not exist: the archive cannot be created.
-    Find<QLineEdit>(form, "TNEdit")->setText("no/such/folder");
+    // A folder where the archive should go: the archive cannot be created.
+    Find<QLineEdit>(form, "TNEdit")->setText("blocked");
+    QVERIFY(QDir(workspace.Program()).mkdir("blocked.sdt"));
     auto* button = Find<QAbstractButton>(form, "TCButton");
     const int staged = QDir(workspace.Temp()).entryList(QDir::Files).size();
 
@@ -131,7 +133,7 @@ void BuildTest::failedBuildShowsTheBoxAndFreesTheButton() {
 
     QCOMPARE(dialogs.errorCaptions, QStringList{"EL71 Kestrova by Morvane"});
     QVERIFY2(dialogs.errorTexts.first().startsWith("Cannot create file \"" + workspace.Program() +
-                                                   "no/such/folder.sdt"),
+                                                   "blocked.sdt"),
              qPrintable(dialogs.errorTexts.first()));
     QCOMPARE(form.StatusText(), QString("В процессе..."));
     QCOMPARE(Find<QProgressBar>(form, "ProgressBar1")->value(), 0);
@@ -145,6 +147,35 @@ void BuildTest::failedBuildShowsTheBoxAndFreesTheButton() {
     button->click();
     QCOMPARE(form.StatusText(), QString("Сделано!!!"));
     QVERIFY(QFileInfo(workspace.Program() + "second.sdt").isFile());
+}
+
+void BuildTest::titlesNoFileNameOrNoFatCardCanHold() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    form.show();
+    ChooseEverySlot(workspace, dialogs, form);
+    auto* button = Find<QAbstractButton>(form, "TCButton");
+    const QStringList staged = QDir(workspace.Temp()).entryList(QDir::Files);
+
+    // Refused in the error box before anything is written, as a control character is.
+    Find<QLineEdit>(form, "TNEdit")->setText("Зима/Лето");
+    button->click();
+    QCOMPARE(dialogs.errorTexts, QStringList{"The field \"Название\" holds the character \"/\", "
+                                             "which a file name cannot hold."});
+    QCOMPARE(QDir(workspace.Temp()).entryList(QDir::Files), staged);
+    QVERIFY(button->isEnabled());
+
+    // Built, with a word that a FAT memory card cannot take the archive under that name.
+    Find<QLineEdit>(form, "TNEdit")->setText("Зима: Лето");
+    button->click();
+    QCOMPARE(dialogs.errorTexts.size(), 1);
+    QCOMPARE(form.StatusText(), QString("Сделано!!!"));
+    QVERIFY(QFileInfo(workspace.Program() + "Зима: Лето.sdt").isFile());
+    QCOMPARE(dialogs.messageTexts,
+             QStringList{"Название темы содержит «:»: карта памяти FAT и Windows не допускают "
+                         "таких знаков в имени файла, поэтому архив нельзя скопировать на такую "
+                         "карту под этим именем."});
 }
 
 void BuildTest::inputDuringBuildWaitsForItsEnd() {
