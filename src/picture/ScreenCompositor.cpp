@@ -93,6 +93,7 @@ ScreenCompositor::ScreenCompositor(ScreenWording wording) : wording_(std::move(w
 
 void ScreenCompositor::Forget(int screen) {
     screens_[screen].timeline.reset();
+    screens_[screen].base = QImage();
     screens_[screen].frames.clear();
 }
 
@@ -193,10 +194,29 @@ const QImage& ScreenCompositor::FrameAtTime(int screen, int ms) {
     return Frame(screen, Timeline(screen).FrameAt(ms));
 }
 
-QImage ScreenCompositor::Draw(int screen, int ms) const {
-    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    image.fill(ScreenBackground);
-    for (const ScreenLayer& layer : screens_[screen].layers) {
+QImage ScreenCompositor::Draw(int screen, int ms) {
+    Screen& held = screens_[screen];
+    const std::span<const ScreenLayer> layers(held.layers);
+    if (held.base.isNull()) {
+        held.baseLayers = 0;
+        while (held.baseLayers < layers.size() &&
+               !(layers[held.baseLayers].kind == LayerKind::Element &&
+                 media_[layers[held.baseLayers].slot].Animated()))
+            ++held.baseLayers;
+        held.base = QImage(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+        held.base.fill(ScreenBackground);
+        DrawLayers(held.base, layers.first(held.baseLayers), 0);
+    }
+    if (held.baseLayers == layers.size())
+        return held.base;
+    QImage image = held.base.copy();
+    DrawLayers(image, layers.subspan(held.baseLayers), ms);
+    return image;
+}
+
+void ScreenCompositor::DrawLayers(QImage& image, std::span<const ScreenLayer> layers,
+                                  int ms) const {
+    for (const ScreenLayer& layer : layers) {
         switch (layer.kind) {
         case LayerKind::Element:
             DrawElement(image, layer, ms);
@@ -209,7 +229,6 @@ QImage ScreenCompositor::Draw(int screen, int ms) const {
             break;
         }
     }
-    return image;
 }
 
 ScreenRect ScreenCompositor::ElementRect(const ScreenLayer& layer) const {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -95,12 +96,16 @@ private:
     struct Screen {
         std::vector<ScreenLayer> layers;
         std::optional<ScreenTimeline> timeline;
+        /// The layers under the first animation, the same in every frame; null until drawn.
+        QImage base;
+        std::size_t baseLayers = 0;
         std::vector<QImage> frames; // null until drawn
     };
 
     void Forget(int screen);
     ScreenTimeline MakeTimeline(int screen) const;
-    QImage Draw(int screen, int ms) const;
+    QImage Draw(int screen, int ms);
+    void DrawLayers(QImage& image, std::span<const ScreenLayer> layers, int ms) const;
     void DrawElement(QImage& image, const ScreenLayer& layer, int ms) const;
     void DrawHatching(QImage& image, const ScreenLayer& layer) const;
     void DrawText(QImage& image, const ScreenLayer& layer) const;
