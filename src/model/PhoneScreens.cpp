@@ -116,16 +116,19 @@ constexpr ScreenLayer MenuFrame[] = {
     Element(BottomDefault, 0, 290, 240, 30),
 };
 
-// The standby screen: the status line takes the catalogue's x, right-aligned at the top.
+// The standby screen: the status line takes the catalogue's x, right-aligned at the top. Calls
+// and messages cover the clock, which is left out under them.
 constexpr ScreenLayer Standby[] = {
     Element(IdleWallpaper, 0, 0, 240, 320),
     Element(StatusbarStandard, 40, 0, 200, 24),
     Icon(44, 4, 16, 16),
     Icon(220, 4, 16, 16),
+    Element(BottomDefault, 0, 290, 240, 30),
+};
+constexpr ScreenLayer StandbyClock[] = {
     Label(T::Operator, 0, 64, 240, 20, Centre),
     Label(T::Clock, 0, 90, 240, 52, LayerAlign::Large),
     Label(T::Date, 0, 144, 240, 20, Centre),
-    Element(BottomDefault, 0, 290, 240, 30),
 };
 
 // In full-screen mode the wallpaper shows under thinner lines drawn over it.
@@ -359,7 +362,7 @@ constexpr ScreenLayer MessagePart[] = {
 } // namespace
 
 const std::array<PhoneScreen, PhoneScreenCount> PhoneScreens = {{
-    {"standby", "Режим ожидания", "Standby", -1, {Standby, StandbySoftkeys}},
+    {"standby", "Режим ожидания", "Standby", -1, {Standby, StandbyClock, StandbySoftkeys}},
     {"standby_fullscreen",
      "Режим ожидания, полный экран",
      "Standby, full screen",

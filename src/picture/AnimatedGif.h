@@ -1,6 +1,6 @@
 #pragma once
-// Encoding an animated GIF through libvips, which Qt cannot write. Kept apart from Qt's headers:
-// GLib's and Qt's keywords collide.
+// Encoding an animated GIF, which Qt cannot write: libvips chooses the palette, cgif writes the
+// frames. Kept apart from Qt's headers, whose keywords collide with GLib's.
 
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #pragma once
 // The phone's screens for sharing: a PNG sheet of every screen with its caption, and an animated
-// GIF tour that shows one screen after another with its animations playing. Qt writes no GIF;
-// libvips does.
+// GIF tour that shows one screen after another with its animations playing.
 
 #include "ScreenCompositor.h"
 
