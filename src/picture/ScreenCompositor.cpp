@@ -115,6 +115,8 @@ std::vector<int> ScreenCompositor::SetSlotFile(int slot, const std::string& path
 }
 
 std::vector<int> ScreenCompositor::SetSlotMedia(int slot, SlotMedia media) {
+    if (SlotLayouts[slot].kind == skMelody)
+        return {};
     files_[slot].reset();
     if (media.Empty() && media_[slot].Empty())
         return {};

@@ -76,7 +76,8 @@ public:
     const SlotMedia& Media(int slot) const { return media_[slot]; }
 
     const ScreenTimeline& Timeline(int screen);
-    /// A 240x320 frame of a screen, drawn at the first call and kept.
+    /// A 240x320 frame of a screen, drawn at the first call and kept until an element or the
+    /// wording it shows changes.
     const QImage& Frame(int screen, int frame);
     /// The frame that shows ms milliseconds after the screen started.
     const QImage& FrameAtTime(int screen, int ms);

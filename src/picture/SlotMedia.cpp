@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -68,7 +69,7 @@ SlotMedia DecodeSlotMedia(const std::string& path, bool allFrames) {
     std::vector<int> delays;
     qsizetype bytes = 0;
     // The GIF decoder reports no error at the end of its frames, so count them first.
-    const int count = allFrames ? std::max(reader.imageCount(), 1) : 1;
+    const int count = allFrames ? std::clamp(reader.imageCount(), 1, MaxSlotMediaFrames) : 1;
     QImage frame;
     while (int(frames.size()) < count && bytes < MaxSlotMediaBytes && reader.read(&frame)) {
         bytes += frame.sizeInBytes();

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-/// An animation's frames beyond this many bytes are left out, so that a huge GIF cannot exhaust
-/// memory; the screens play the part that fits.
+/// An animation's frames beyond this many bytes, or this many frames, are left out, so that a
+/// huge GIF cannot exhaust memory or time; the screens play the part that fits.
 inline constexpr qsizetype MaxSlotMediaBytes = 64 * 1024 * 1024;
+inline constexpr int MaxSlotMediaFrames = 1000;
 
 struct SlotMedia {
     std::vector<QImage> frames; // premultiplied ARGB, so that drawing them is quick

@@ -6,8 +6,8 @@
 #include "package/Errors.h"
 
 #include <QBuffer>
+#include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 using test::SlotColour;
 
@@ -226,9 +226,10 @@ TEST(ScreenCompositorFiles, DecodesAFileOnceAndKeepsWhatItHadOnFailure) {
     // The same file again, unchanged: nothing to redraw.
     EXPECT_TRUE(compositor.SetSlotFile(7, wall).empty());
 
-    // Rewritten in place: read again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Rewritten in place, the same size: read again.
+    const auto written = std::filesystem::last_write_time(wall);
     test::Solid(240, 320, qRgb(90, 80, 70)).save(QString::fromStdString(wall), "PNG");
+    std::filesystem::last_write_time(wall, written + std::chrono::seconds(2));
     EXPECT_EQ(compositor.SetSlotFile(7, wall), ScreensOfSlot(7));
     EXPECT_EQ(Hex(compositor.Frame(psStandby, 0).pixel(120, 200)), Hex(qRgb(90, 80, 70)));
 
