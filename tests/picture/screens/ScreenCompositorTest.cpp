@@ -170,6 +170,14 @@ TEST_F(ScreenCompositorTest, AnimationsGiveTheScreenItsFrames) {
     for (const auto& t : times)
         EXPECT_EQ(Hex(compositor.FrameAtTime(psWait, t.ms).pixel(98, 138)), Hex(t.colour))
             << t.ms << " ms";
+    // What lies over an animation is drawn in every frame, what lies under it kept once.
+    compositor.SetSlotMedia(13, test::ColourAnimation(64, 64, {red, blue}, {100, 100}));
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage& pin = compositor.Frame(psPinEntry, frame);
+        EXPECT_EQ(Hex(pin.pixel(90, 42)), Hex(frame ? blue : red)) << frame;
+        EXPECT_EQ(Hex(pin.pixel(2, 280)), Hex(SlotColour(30))) << frame;
+        EXPECT_NE(Hex(pin.pixel(64, 160)), Hex(SlotColour(30))) << frame << ": no PIN field";
+    }
     // Screens without it stay still.
     EXPECT_EQ(compositor.Timeline(psStandby).FrameCount(), 1);
     EXPECT_EQ(compositor.Timeline(psStandby).duration, 0);
