@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,14 +20,15 @@
 namespace {
 
 struct Group {
+    const char* name;
     const char* title;
     SlotKind kind;
 };
 
 constexpr std::array<Group, 3> Groups{{
-    {QT_TRANSLATE_NOOP("ThemeOverview", "Мелодии"), skMelody},
-    {QT_TRANSLATE_NOOP("ThemeOverview", "Картинки"), skPicture},
-    {QT_TRANSLATE_NOOP("ThemeOverview", "Анимация"), skAnimation},
+    {"Melodies", QT_TRANSLATE_NOOP("ThemeOverview", "Мелодии"), skMelody},
+    {"Pictures", QT_TRANSLATE_NOOP("ThemeOverview", "Картинки"), skPicture},
+    {"Animations", QT_TRANSLATE_NOOP("ThemeOverview", "Анимация"), skAnimation},
 }};
 
 bool OnStandbyScreen(int slot) {
@@ -37,15 +39,41 @@ bool OnStandbyScreen(int slot) {
 
 ThemeOverview::ThemeOverview(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("ThemeOverview");
-    setWindowTitle(tr("Обзор темы"));
     CreateControls();
     for (int slot = 0; slot < SlotCount; ++slot) {
         slots_[slot].report.slot = slot;
         rows_[slot]->SetReport(slots_[slot].report, QImage());
     }
     ComposeStandby();
-    tally_->setText(TallyText(Tally(ThemeReport())));
+    shownTally_ = Tally(ThemeReport());
+    ShowTexts();
     resize(920, 720);
+}
+
+void ThemeOverview::ShowTexts() {
+    setWindowTitle(tr("Обзор темы"));
+    for (std::size_t group = 0; group < Groups.size(); ++group)
+        groups_[group]->setTitle(tr(Groups[group].title));
+    tally_->setText(TallyText(shownTally_));
+    standbyTitle_->setText(tr("Экран ожидания"));
+    standbyCaption_->setText(tr("Приблизительный вид: составлен из картинок по положениям "
+                                "элементов, а не нарисован самим телефоном."));
+    playerStatus_->setText(playerProblem_ ? playerProblem_() : QString());
+}
+
+void ThemeOverview::changeEvent(QEvent* event) {
+    // The rows put their own texts in the new language; they hear of it as children do.
+    if (event->type() == QEvent::LanguageChange)
+        ShowTexts();
+    QWidget::changeEvent(event);
+}
+
+void ThemeOverview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 ThemeOverview::~ThemeOverview() {
@@ -55,8 +83,11 @@ ThemeOverview::~ThemeOverview() {
 void ThemeOverview::CreateControls() {
     auto* list = new QWidget;
     auto* listLayout = new QVBoxLayout(list);
-    for (const Group& group : Groups) {
-        auto* box = new QGroupBox(tr(group.title));
+    for (std::size_t index = 0; index < Groups.size(); ++index) {
+        const Group& group = Groups[index];
+        auto* box = new QGroupBox;
+        box->setObjectName(group.name);
+        groups_[index] = box;
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setSpacing(4);
         for (int slot = 0; slot < SlotCount; ++slot) {
@@ -87,22 +118,22 @@ void ThemeOverview::CreateControls() {
     left->addWidget(scroll_, 1);
     left->addWidget(playerStatus_);
 
-    auto* standbyTitle = new QLabel(tr("Экран ожидания"));
+    standbyTitle_ = new QLabel;
+    standbyTitle_->setObjectName("StandbyTitle");
     standbyView_ = new QLabel;
     standbyView_->setObjectName("StandbyScreen");
     standbyView_->setFrameShape(QFrame::Box);
     standbyView_->setLineWidth(1);
     standbyView_->setFixedSize(ScreenWidth + 2, ScreenHeight + 2);
     standbyView_->setAlignment(Qt::AlignCenter);
-    auto* caption = new QLabel(tr("Приблизительный вид: составлен из картинок по положениям "
-                                  "элементов, а не нарисован самим телефоном."));
-    caption->setObjectName("StandbyCaption");
-    caption->setWordWrap(true);
-    caption->setFixedWidth(ScreenWidth + 2);
+    standbyCaption_ = new QLabel;
+    standbyCaption_->setObjectName("StandbyCaption");
+    standbyCaption_->setWordWrap(true);
+    standbyCaption_->setFixedWidth(ScreenWidth + 2);
     auto* right = new QVBoxLayout;
-    right->addWidget(standbyTitle);
+    right->addWidget(standbyTitle_);
     right->addWidget(standbyView_);
-    right->addWidget(caption);
+    right->addWidget(standbyCaption_);
     right->addStretch();
 
     auto* layout = new QHBoxLayout(this);
@@ -150,7 +181,8 @@ void ThemeOverview::SetTheme(const OverviewSlots& theme) {
         ThemeReport report;
         for (int slot = 0; slot < SlotCount; ++slot)
             report.elements[slot] = slots_[slot].report;
-        tally_->setText(TallyText(Tally(report)));
+        shownTally_ = Tally(report);
+        tally_->setText(TallyText(shownTally_));
     }
 }
 
@@ -205,8 +237,10 @@ void ThemeOverview::SetMelodyPlayer(MelodyPlayer* player) {
     connect(player_, &MelodyPlayer::failed, this, [this](const QString& reason) {
         if (playing_ < 0)
             return;
-        playerStatus_->setText(
-            tr("Не удалось воспроизвести «%1»: %2").arg(slots_[playing_].resourceName, reason));
+        playerProblem_ = [name = slots_[playing_].resourceName, reason] {
+            return tr("Не удалось воспроизвести «%1»: %2").arg(name, reason);
+        };
+        playerStatus_->setText(playerProblem_());
         StopPlaying();
     });
 }
@@ -218,6 +252,7 @@ void ThemeOverview::TogglePlay(int slot) {
         return;
     if (!player_)
         SetMelodyPlayer(new MediaMelodyPlayer);
+    playerProblem_ = nullptr;
     playerStatus_->clear();
     playing_ = slot;
     rows_[slot]->SetPlaying(true);
