@@ -11,8 +11,10 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedLabel::Elide() {
-    const QString shown =
-        fontMetrics().elidedText(whole_, Qt::ElideMiddle, qMax(0, contentsRect().width()));
+    // A framed label sets its text in by half an "x"; the same again keeps the end off the edge.
+    const int room =
+        contentsRect().width() - 2 * margin() - fontMetrics().horizontalAdvance(QLatin1Char('x'));
+    const QString shown = fontMetrics().elidedText(whole_, Qt::ElideMiddle, qMax(0, room));
     setText(shown);
     setToolTip(shown == whole_ ? QString() : whole_);
 }
