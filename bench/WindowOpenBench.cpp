@@ -2,14 +2,17 @@
 // its file and the window has painted, as a user who opens a theme waits for it.
 //
 // usage: kestrova_window_open_bench THEME.sdt REPEATS
-// Prints "window_open_ms=<median> first_ms=<first>" (offscreen, no dialogs).
+// Prints "window_open_ms=<median> first_ms=<first>" (offscreen, no dialogs). Runs in a temporary
+// folder of its own, where the editor's log goes, so it writes nothing where it was started.
 
 #include "ui/MainForm.h"
 #include "ui/UserDialogs.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -30,7 +33,7 @@ public:
     void ShowMessage(QWidget*, const QString&, const QString&) override {}
     bool Ask(QWidget*, const QString&, const QString&) override { return true; }
     void RunModal(QDialog&) override {}
-    void OpenUrl(const QUrl&) override {}
+    bool OpenUrl(const QUrl&) override { return true; }
 };
 
 bool EveryFieldFilled(TForm1& form, const QString& archive) {
@@ -51,8 +54,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kestrova_window_open_bench THEME.sdt REPEATS\n");
         return 2;
     }
-    const QString archive = QString::fromLocal8Bit(argv[1]);
+    const QString archive = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int repeats = std::max(1, std::atoi(argv[2]));
+    QTemporaryDir work;
+    if (!work.isValid() || !QDir::setCurrent(work.path())) {
+        std::fprintf(stderr, "cannot make a temporary folder to work in\n");
+        return 1;
+    }
     SilentDialogs dialogs;
     std::vector<double> times;
     for (int i = 0; i < repeats; ++i) {

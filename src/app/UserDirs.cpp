@@ -66,12 +66,16 @@ std::string ReadUserDir(const std::string& userDirsPath, std::string_view key,
         std::string value = QuotedValue(line, key);
         constexpr std::string_view homeVariable = "$HOME";
         if (value.compare(0, homeVariable.size(), homeVariable) == 0 &&
-            (value.size() == homeVariable.size() || value[homeVariable.size()] == '/'))
-            value = (home == "/" ? "" : home) + value.substr(homeVariable.size());
-        else if (value.empty() || value.front() != '/')
+            (value.size() == homeVariable.size() || value[homeVariable.size()] == '/')) {
+            // Appended, not joined with +: GCC's -Wrestrict misreads the insert + inlines.
+            std::string expanded = home == "/" ? "" : home;
+            expanded.append(value, homeVariable.size());
+            value = std::move(expanded);
+        } else if (value.empty() || value.front() != '/') {
             continue;
-        if (value.empty())
-            value = "/";
+        }
+        if (value.empty()) // "$HOME" when home is the root folder
+            value.push_back('/');
         while (value.size() > 1 && value.back() == '/')
             value.pop_back();
         folder = value;

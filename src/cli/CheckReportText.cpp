@@ -146,7 +146,7 @@ std::string ElementLine(const ElementReport& report) {
     if (!facts.format.empty())
         line += ", " + facts.format;
     if (facts.width > 0)
-        line += " " + Size(facts.width, facts.height);
+        line.append(" ").append(Size(facts.width, facts.height));
     if (facts.frames > 1 || (facts.frames == 1 && SlotLayouts[report.slot].kind == skAnimation))
         line += ", " + Count(facts.frames, "frame", "frames");
     if (facts.fileSize > 0)

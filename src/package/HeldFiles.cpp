@@ -171,3 +171,37 @@ void RemoveStaleLeftovers(const std::string& folder, std::string_view prefix) {
     for (const std::string& name : leftovers)
         RemoveIfStale(separated + name);
 }
+
+namespace {
+
+// ".<name>.<suffix>": how StagedFile and ArchiveOutput name what they write before it is
+// renamed into place.
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::size_t SuffixLength = 6;
+    if (name.size() < SuffixLength + 3 || name.front() != '.' ||
+        name[name.size() - SuffixLength - 1] != '.')
+        return false;
+    for (char c : name.substr(name.size() - SuffixLength))
+        if (!IsSuffixCharacter(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void RemoveStaleTemporaries(const std::string& folder) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+    if (!dir)
+        return;
+    std::vector<std::string> temporaries;
+    while (const dirent* entry = readdir(dir.get()))
+        if (IsTemporaryName(entry->d_name))
+            temporaries.emplace_back(entry->d_name);
+    for (const std::string& name : temporaries) {
+        const std::string path = JoinPath(folder, name);
+        struct stat info {};
+        // Files only: a folder of such a name is nothing a copy leaves.
+        if (Sys.Lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            RemoveIfStale(path);
+    }
+}

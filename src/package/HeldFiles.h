@@ -51,3 +51,8 @@ void RemoveHeldFiles();
 /// Removes the leftovers in folder (empty: the current one) named prefix followed by six letters
 /// or digits, files or folders, whose lock nobody holds.
 void RemoveStaleLeftovers(const std::string& folder, std::string_view prefix);
+
+/// Removes the hidden temporaries in folder (".<name>.<six letters or digits>", as a staged copy
+/// or an archive is written before it is renamed into place) whose lock nobody holds: what a
+/// run killed in the middle of a copy left behind.
+void RemoveStaleTemporaries(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include "ColourSchemeProblems.h"
 #include "ThemeOverview.h"
+#include "Translations.h"
 #include "package/PathNames.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,10 @@ QString Size(int width, int height) {
 }
 
 QString Bytes(std::uint64_t size) {
-    return ThemeOverview::tr("%1 Б").arg(QLocale(QLocale::Russian).toString(qulonglong(size)));
+    // Digits grouped as the interface's language groups them: 6 509 Б, 6,509 B.
+    const QLocale locale(CurrentLanguage() == Language::English ? QLocale::English
+                                                                : QLocale::Russian);
+    return ThemeOverview::tr("%1 Б").arg(locale.toString(qulonglong(size)));
 }
 
 } // namespace

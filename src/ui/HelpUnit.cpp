@@ -1,5 +1,6 @@
 #include "HelpUnit.h"
 
+#include "Artwork.h"
 #include "ClickLabel.h"
 #include "PlaceLabel.h"
 #include "UserDialogs.h"
@@ -46,11 +47,11 @@ TAboutBox::TAboutBox(UserDialogs& dialogs, QWidget* parent)
     panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     panel->setLineWidth(1);
 
-    auto* icon = new QLabel(panel);
-    icon->setObjectName("ProgramIcon");
-    icon->setGeometry(8, 8, 65, 121);
-    icon->setScaledContents(true);
-    icon->setPixmap(QPixmap(":/kestrova/phone.png"));
+    ProgramIcon = new QLabel(panel);
+    ProgramIcon->setObjectName("ProgramIcon");
+    ProgramIcon->setGeometry(8, 8, 65, 121);
+    ProgramIcon->setScaledContents(true);
+    ProgramIcon->setPixmap(QPixmap(PhonePicture()));
 
     struct Caption {
         const char* name;
@@ -108,7 +109,7 @@ TAboutBox::TAboutBox(UserDialogs& dialogs, QWidget* parent)
 }
 
 void TAboutBox::Label1Click() {
-    dialogs_.OpenUrl(QUrl(MakerSiteUrl));
+    OpenWithItsProgram(dialogs_, this, QUrl(MakerSiteUrl));
 }
 
 void TAboutBox::Label1MouseMove() {
@@ -120,8 +121,10 @@ void TAboutBox::Label1MouseLeave() {
 }
 
 void TAboutBox::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         captions_.Retranslate();
+        ProgramIcon->setPixmap(QPixmap(PhonePicture()));
+    }
     QDialog::changeEvent(event);
 }
 
@@ -137,7 +140,7 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 void OpenHelpFile(UserDialogs& dialogs, QWidget* owner, const QString& path) {
     const QFileInfo help(path);
     if (help.isFile())
-        dialogs.OpenUrl(QUrl::fromLocalFile(help.absoluteFilePath()));
+        OpenWithItsProgram(dialogs, owner, QUrl::fromLocalFile(help.absoluteFilePath()));
     else
         dialogs.ShowError(owner, TAboutBox::tr("Error"),
                           TAboutBox::tr("Файл справки отсутствует!!!"));

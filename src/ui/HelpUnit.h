@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class ClickLabel;
+class QLabel;
 class UserDialogs;
 
 class TAboutBox : public QDialog {
@@ -24,6 +25,7 @@ protected:
 private:
     Captions captions_{"TAboutBox"};
     UserDialogs& dialogs_;
+    QLabel* ProgramIcon;
     ClickLabel* Label1;
 };
 

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "ColourSchemeProblems.h"
 #include "ColourSchemeWindow.h"
+#include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "FileFilters.h"
 #include "HelpUnit.h"
@@ -14,6 +15,7 @@
 #include "app/SlotDescriptions.h"
 #include "app/StartTime.h"
 #include "package/ColourScheme.h"
+#include "package/Errors.h"
 #include "package/PathNames.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,14 +142,31 @@ TForm1::TForm1(UserDialogs& dialogs, QString programFolder, QWidget* parent)
     : TForm1(dialogs, PortableLayout(ToStd(programFolder)), parent) {}
 
 TForm1::TForm1(UserDialogs& dialogs, FolderLayout layout, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), layout_(std::move(layout)),
+    : QMainWindow(parent), dialogs_(dialogs), layout_(std::move(layout)), staging_(layout_.tempDir),
       dialogFolder_(layout_.installed ? QDir::homePath() + "/" : FromStd(layout_.dataFolder)),
-      editor_(layout_.tempDir, std::make_unique<ActivityLog>(layout_.logPath)) {
+      editor_(staging_.Path(), std::make_unique<ActivityLog>(layout_.logPath)) {
     InitArtwork();
     CreateControls();
     ShowStatus([] { return tr("Вас приветствует Kestrova для Benq-Siemens EL71!"); });
     editor_.Subscribe([this] { Refresh(); });
     Guarded(&TForm1::FormCreate);
+    if (staging_.HeldElsewhere()) {
+        const QString shared = QDir::toNativeSeparators(FromStd(layout_.tempDir));
+        const QString own = QDir::toNativeSeparators(FromStd(staging_.Path()));
+        if (staging_.Problem().empty())
+            ShowNote([shared, own] {
+                return tr("Папку «%1» занял другой запущенный редактор: файлы этого окна "
+                          "собираются в «%2».")
+                    .arg(shared, own);
+            });
+        else
+            ShowNote([shared] {
+                return tr("Папку «%1» занял другой запущенный редактор, а своей папки у этого "
+                          "окна нет: выбрать файлы в нём нельзя.")
+                    .arg(shared);
+            });
+        RunHandler(dialogs_, this, [this] { CheckStaging(); });
+    }
 }
 
 TForm1::~TForm1() {
@@ -160,14 +180,38 @@ QString TForm1::StatusText() const {
 
 void TForm1::ShowStatus(std::function<QString()> text) {
     status_ = std::move(text);
-    statusPanel0_->setText(status_());
+    ShowStatusText();
+}
+
+void TForm1::ShowStatusText() {
+    const QString text = status_();
+    statusPanel0_->setText(text);
+    // The panel keeps its width, so a longer text is read whole from the hint.
+    statusPanel0_->setToolTip(text);
+}
+
+QString TForm1::NoteText() const {
+    return statusPanel2_->WholeText();
+}
+
+void TForm1::ShowNote(std::function<QString()> text) {
+    note_ = std::move(text);
+    statusPanel2_->SetWholeText(note_());
+}
+
+void TForm1::CheckStaging() const {
+    if (!staging_.Problem().empty())
+        throw KestrovaError(staging_.Problem());
 }
 
 void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         captions_.Retranslate();
         if (status_)
-            statusPanel0_->setText(status_());
+            ShowStatusText();
+        if (note_)
+            statusPanel2_->SetWholeText(note_());
+        ShowPhone();
         CheckLanguageItem();
         // The slot fields that show their description show it in the new language.
         ReadDescriptions();
@@ -195,8 +239,18 @@ void TForm1::ReadDescriptions() {
         layout_.dataFolder + std::string(SlotDescriptionsFile(CurrentLanguage())));
     for (int slot = 0; slot < SlotCount; ++slot) {
         descriptions_[slot] = FromStd(descriptions[slot]);
-        slotFields_[slot]->setToolTip(descriptions_[slot]);
+        QString hint = descriptions_[slot];
+        // A slot without a description keeps its field without a hint.
+        if (const std::optional<SlotSize> size = SlotTargetSize(slot); size && !hint.isEmpty())
+            hint += '\n' + tr("Размер элемента на экране: %1 × %2 пикселей")
+                               .arg(size->width)
+                               .arg(size->height);
+        slotFields_[slot]->setToolTip(hint);
     }
+}
+
+void TForm1::ShowPhone() {
+    Image1->setPixmap(QPixmap(PhonePicture()));
 }
 
 void TForm1::FormDestroy() {
@@ -244,7 +298,12 @@ void TForm1::TCButtonClick() {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     WindowBuildReporter reporter(*this, ProgressBar1);
-    editor_.Build(options, reporter);
+    const QString archive =
+        QFileInfo(FromStd(ThemeArchivePath(options.outputDir, editor_.Document().Metadata.Title)))
+            .absoluteFilePath();
+    if (editor_.Build(options, reporter))
+        ShowNote(
+            [archive] { return tr("Тема записана: %1").arg(QDir::toNativeSeparators(archive)); });
     for (const QString& warning : reporter.Warnings())
         dialogs_.ShowMessage(this, windowTitle(), warning);
 }
@@ -268,6 +327,7 @@ void TForm1::CheckBox1Click() {
 void TForm1::SpeedButton2Click() {
     if (building_)
         return;
+    CheckStaging();
     FileRequest request;
     request.title = tr("Выберите файл цветовой схемы");
     request.filters = ColourSchemeFilters();
@@ -284,6 +344,7 @@ void TForm1::SpeedButton2Click() {
 void TForm1::TakeColourScheme(const QString& path) {
     if (building_)
         return;
+    CheckStaging();
     editor_.SetUseDefaultScheme(false);
     editor_.ChooseColourScheme(ToStd(path));
     WarnAboutScheme(path);
@@ -361,6 +422,7 @@ void TForm1::OpenThemeClick() {
 void TForm1::OpenThemeFile(const QString& path) {
     if (building_)
         return;
+    CheckStaging();
     if (editor_.HasWork() &&
         !dialogs_.Ask(this, windowTitle(), tr("Открыть тему и отказаться от текущих изменений?")))
         return;
@@ -419,6 +481,7 @@ void TForm1::ColourSchemeClick() {
     ColourSchemeWindow window(
         dialogs_, bytes,
         [this](const QString& savedPath) {
+            CheckStaging();
             editor_.SetUseDefaultScheme(false);
             editor_.ChooseColourScheme(ToStd(savedPath));
         },
@@ -427,7 +490,7 @@ void TForm1::ColourSchemeClick() {
 }
 
 void TForm1::ThemesFolderClick() {
-    dialogs_.OpenUrl(QUrl::fromLocalFile(FromStd(layout_.themesFolder)));
+    OpenWithItsProgram(dialogs_, this, QUrl::fromLocalFile(FromStd(layout_.themesFolder)));
 }
 
 void TForm1::N6Click() {
@@ -453,11 +516,11 @@ void TForm1::CheckLanguageItem() {
 }
 
 void TForm1::Image3Click() {
-    dialogs_.OpenUrl(QUrl(MakerSiteUrl));
+    OpenWithItsProgram(dialogs_, this, QUrl(MakerSiteUrl));
 }
 
 void TForm1::Image4Click() {
-    dialogs_.OpenUrl(QUrl(FanClubUrl));
+    OpenWithItsProgram(dialogs_, this, QUrl(FanClubUrl));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

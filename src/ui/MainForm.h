@@ -4,6 +4,7 @@
 
 #include "Captions.h"
 #include "app/FolderLayout.h"
+#include "app/HeldStagingFolder.h"
 #include "app/ThemeEditor.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <functional>
 
 class ClickLabel;
+class ElidedLabel;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -48,8 +50,14 @@ public:
     UserDialogs& Dialogs() { return dialogs_; }
     bool Building() const { return building_; }
     QString StatusText() const;
-    /// Panel 0 of the status bar; text is asked again when the language changes.
+    /// Panel 0 of the status bar, with the whole text as its hint; text is asked again when the
+    /// language changes.
     void ShowStatus(std::function<QString()> text);
+    /// The status bar's note on where this window's files go: that it stages apart from another
+    /// running editor, or where the last build wrote its theme. The whole text, however little
+    /// of it the panel shows.
+    QString NoteText() const;
+    void ShowNote(std::function<QString()> text);
     /// The overview window, once "Обзор темы…" has opened it.
     ThemeOverview* Overview() const { return overview_; }
     /// Brings the first element without a file into view in the overview, if it is open.
@@ -103,6 +111,9 @@ private:
     void CreateFooter(QWidget* client);
     void SetFocusOrder();
     void Guarded(void (TForm1::*handler)());
+    void ShowStatusText();
+    /// Throws when another editor holds the staging folder and this one has none of its own.
+    void CheckStaging() const;
     /// Asks for the slot's file and takes it. False when nothing was chosen.
     bool ChooseSlotFile(int slot);
     /// The choice of a file for a slot, wherever it came from: the editor's steps, then the
@@ -119,11 +130,15 @@ private:
     void EndBuild();
     /// The descriptions of the language shown, in the slot fields' hints and in descriptions_.
     void ReadDescriptions();
+    /// The phone's picture, its screen in the language shown.
+    void ShowPhone();
     void CheckLanguageItem();
 
     Captions captions_{"TForm1"};
     UserDialogs& dialogs_;
     FolderLayout layout_;
+    /// Where this window stages: the layout's folder, or its own while another editor holds that.
+    HeldStagingFolder staging_;
     /// Where the slot dialogs open: the program's folder, or the home folder of an installed copy.
     QString dialogFolder_;
     ThemeEditor editor_;
@@ -132,12 +147,14 @@ private:
     bool building_ = false;
     bool closePending_ = false;
     std::function<QString()> status_;
+    std::function<QString()> note_;
     ThemeOverview* overview_ = nullptr;
     QString lastMelodyFile_;
     QString lastPictureFile_;
     QString lastSchemeFile_;
     QString lastThemeFile_;
 
+    QLabel* Image1 = nullptr;
     QTabWidget* TabbedNotebook1 = nullptr;
     QLineEdit* TNEdit = nullptr;
     QLineEdit* TAEdit = nullptr;
@@ -159,6 +176,7 @@ private:
     QProgressBar* ProgressBar1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel0_ = nullptr;
+    ElidedLabel* statusPanel2_ = nullptr;
     QAction* russianItem_ = nullptr;
     QAction* englishItem_ = nullptr;
 };

@@ -1,7 +1,9 @@
 // The main window's controls, placed in pixels as the window was drawn at 96 dpi.
 
+#include "Artwork.h"
 #include "ClickLabel.h"
 #include "DropTarget.h"
+#include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "MainForm.h"
 #include "PlaceLabel.h"
@@ -91,10 +93,10 @@ void TForm1::CreateControls() {
     inner->setGeometry(5, 5, 164, 301);
     inner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     inner->setLineWidth(5);
-    auto* image1 = new QLabel(panel1);
-    image1->setObjectName("Image1");
-    image1->setGeometry(10, 10, 154, 291);
-    image1->setPixmap(QPixmap(":/kestrova/phone.png"));
+    Image1 = new QLabel(panel1);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(10, 10, 154, 291);
+    ShowPhone();
 
     TCButton = new QPushButton(client);
     captions_.Bind(QT_TR_NOOP("Создать тему"),
@@ -164,7 +166,10 @@ void TForm1::CreateMenu() {
     CreateLanguageMenu(bar);
 
     QMenu* help = AddMenu(bar, "HelpButton", QT_TR_NOOP("С&правка"));
-    AddItem(help, "N10", QT_TR_NOOP("Помощь"), &TForm1::N10Click);
+    QAction* helpItem = AddItem(help, "N10", QT_TR_NOOP("Помощь"), &TForm1::N10Click);
+    helpItem->setShortcut(QKeySequence::HelpContents);
+    // Also from the overview, which is a window of its own.
+    helpItem->setShortcutContext(Qt::ApplicationShortcut);
     AddItem(help, "N11", QT_TR_NOOP("О программе"), &TForm1::N11Click);
 }
 
@@ -231,8 +236,7 @@ void TForm1::CreateSlotPages() {
         field->setObjectName(QString::fromStdString(SlotFieldName(slot)));
         field->setText(field->objectName());
         field->setGeometry(geometry);
-        connect(field, &SlotField::DoubleClicked, this,
-                [this, slot] { SlotFieldDoubleClick(slot); });
+        connect(field, &SlotField::Activated, this, [this, slot] { SlotFieldDoubleClick(slot); });
         // A file dropped on the field is a choice of it, as the dialog would make it; a theme
         // goes on to the window, which opens it.
         new DropTarget(
@@ -333,8 +337,14 @@ void TForm1::CreateFooter(QWidget* client) {
     panel1->setObjectName("StatusPanel1");
     panel1->setFixedWidth(50);
     panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Where this window stages, or where the last build wrote its theme: a path, so it takes the
+    // rest of the bar.
+    statusPanel2_ = new ElidedLabel(StatusBar1);
+    statusPanel2_->setObjectName("StatusPanel2");
+    statusPanel2_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->addWidget(statusPanel0_);
     StatusBar1->addWidget(panel1);
+    StatusBar1->addWidget(statusPanel2_, 1);
 }
 
 void TForm1::SetFocusOrder() {

@@ -81,7 +81,7 @@ OverviewRow::OverviewRow(int slot, QWidget* parent) : QFrame(parent), slot_(slot
         connect(play_, &QToolButton::clicked, this, [this] { emit playClicked(slot_); });
         SetPlaying(false);
     }
-    scaledMark_ = new QLabel(tr("уменьшено"));
+    scaledMark_ = new QLabel;
     scaledMark_->setObjectName("ScaledMark");
     scaledMark_->setAlignment(Qt::AlignCenter);
     scaledMark_->setVisible(false);
@@ -119,25 +119,46 @@ OverviewRow::OverviewRow(int slot, QWidget* parent) : QFrame(parent), slot_(slot
 OverviewRow::~OverviewRow() = default;
 
 void OverviewRow::SetHeading(const QString& description, const QString& resourceName) {
-    title_->setText(description.isEmpty() ? tr("(без описания)") : description);
+    description_ = description;
     resourceName_->setText(resourceName);
+    title_->setText(description.isEmpty() ? tr("(без описания)") : description);
 }
 
 void OverviewRow::SetReport(const ElementReport& report, const QImage& picture) {
+    report_ = report;
     MarkMissing(report.Missing());
-    facts_->setText(FactsText(report));
     facts_->setToolTip(QFile::decodeName(QByteArray::fromStdString(report.path)));
     ShowThumbnail(report, picture);
-    ShowFindings(report);
+    ShowTexts();
     if (play_) {
         play_->setEnabled(!report.Missing() && !report.HasError());
         SetPlaying(false);
     }
 }
 
+void OverviewRow::ShowTexts() {
+    title_->setText(description_.isEmpty() ? tr("(без описания)") : description_);
+    facts_->setText(FactsText(report_));
+    ShowFindings(report_);
+    scaledMark_->setText(tr("уменьшено"));
+    thumbnail_->setToolTip(scaled_ ? tr("Показано уменьшенным: настоящий размер %1 × %2")
+                                         .arg(pictureSize_.width())
+                                         .arg(pictureSize_.height())
+                                   : QString());
+    if (play_)
+        play_->setToolTip(playing_ ? tr("Остановить") : tr("Прослушать"));
+}
+
+void OverviewRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange)
+        ShowTexts();
+    QFrame::changeEvent(event);
+}
+
 void OverviewRow::SetPlaying(bool playing) {
     if (!play_)
         return;
+    playing_ = playing;
     play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
     play_->setToolTip(playing ? tr("Остановить") : tr("Прослушать"));
     play_->setProperty("playing", playing);
@@ -179,10 +200,7 @@ void OverviewRow::ShowThumbnail(const ElementReport& report, const QImage& pictu
         }
     }
     scaledMark_->setVisible(scaled_);
-    thumbnail_->setToolTip(scaled_ ? tr("Показано уменьшенным: настоящий размер %1 × %2")
-                                         .arg(picture.width())
-                                         .arg(picture.height())
-                                   : QString());
+    pictureSize_ = picture.size();
 }
 
 void OverviewRow::ShowFindings(const ElementReport& report) {

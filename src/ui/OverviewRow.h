@@ -44,13 +44,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ShowThumbnail(const ElementReport& report, const QImage& picture);
+    /// The texts that speak the interface's language: the heading's stand-in, the facts, the
+    /// findings and the hints.
+    void ShowTexts();
     void ShowFindings(const ElementReport& report);
     void MarkMissing(bool missing);
 
     int slot_;
+    QString description_;
+    ElementReport report_;
+    QSize pictureSize_; // of the picture the thumbnail shows scaled down
+    bool playing_ = false;
     bool scaled_ = false;
     bool animating_ = false;
     QLabel* thumbnail_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "package/PathNames.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <array>
@@ -24,7 +25,7 @@ std::span<const PictureFormat> PictureFormats() {
     return Formats;
 }
 
-QImage LoadPicture(const std::string& path) {
+QImage LoadPicture(const std::string& path, const QString& shownPath) {
     std::string_view extension = FileExtension(path);
     if (!extension.empty())
         extension.remove_prefix(1);
@@ -40,8 +41,11 @@ QImage LoadPicture(const std::string& path) {
     reader.setDecideFormatFromContent(false);
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
+    // Qt words the reason in the language its translation speaks, which is the interface's.
     if (image.isNull())
-        throw PictureError("Cannot show picture \"" + path +
-                           "\": " + reader.errorString().toStdString());
+        throw PictureError(
+            QCoreApplication::translate("PictureLoader", "Не удаётся показать картинку «%1»: %2")
+                .arg(shownPath, reader.errorString())
+                .toStdString());
     return image;
 }

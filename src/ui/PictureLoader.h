@@ -16,5 +16,6 @@ struct PictureFormat {
 /// The formats we have decoders for, in the order the picture dialog lists them.
 std::span<const PictureFormat> PictureFormats();
 
-/// The first image of the picture at path (a GIF's first frame). Throws PictureError.
-QImage LoadPicture(const std::string& path);
+/// The first image of the picture at path (a GIF's first frame). Throws PictureError; a picture
+/// the decoder rejects is named as shownPath, in the interface's language.
+QImage LoadPicture(const std::string& path, const QString& shownPath);

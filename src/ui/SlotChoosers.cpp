@@ -37,6 +37,7 @@ bool TForm1::ChooseSlotFile(int slot) {
     // A choice in the middle of packing would add to the list the build is walking.
     if (building_)
         return false;
+    CheckStaging();
     const bool melody = SlotLayouts[slot].kind == skMelody;
     QString& lastFile = melody ? lastMelodyFile_ : lastPictureFile_;
     const QString chosen =
@@ -48,7 +49,10 @@ bool TForm1::ChooseSlotFile(int slot) {
 }
 
 void TForm1::TakeSlotFile(int slot, const QString& path) {
-    if (!building_ && editor_.ChooseSlotFile(slot, QDir::toNativeSeparators(path).toStdString()))
+    if (building_)
+        return;
+    CheckStaging();
+    if (editor_.ChooseSlotFile(slot, QDir::toNativeSeparators(path).toStdString()))
         ShowInPreview(slot);
 }
 
@@ -58,7 +62,9 @@ void TForm1::ShowInPreview(int slot) {
     if (layout.kind != skPicture || !file)
         return;
     Image2->hide();
-    Image2->setPixmap(QPixmap::fromImage(LoadPicture(file->stagedPath)));
+    // The staged copy is loaded; a failure names the file the user chose.
+    Image2->setPixmap(QPixmap::fromImage(
+        LoadPicture(file->stagedPath, QString::fromStdString(file->sourcePath))));
     Image2->move(layout.x + PreviewInset, layout.y + PreviewInset);
     Image2->show();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A slot's edit field: double-clicking it chooses the slot's file.
+// A slot's edit field: double-clicking it, or pressing Enter or F4 in it, chooses the slot's file.
 
 #include <QLineEdit>
 
@@ -9,8 +9,10 @@ public:
     using QLineEdit::QLineEdit;
 
 signals:
-    void DoubleClicked();
+    /// The user asks for the slot's chooser, by mouse or from the keyboard.
+    void Activated();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,14 +21,15 @@
 namespace {
 
 struct Group {
+    const char* name;
     const char* title;
     SlotKind kind;
 };
 
 constexpr std::array<Group, 3> Groups{{
-    {QT_TRANSLATE_NOOP("ThemeOverview", "Мелодии"), skMelody},
-    {QT_TRANSLATE_NOOP("ThemeOverview", "Картинки"), skPicture},
-    {QT_TRANSLATE_NOOP("ThemeOverview", "Анимация"), skAnimation},
+    {"Melodies", QT_TRANSLATE_NOOP("ThemeOverview", "Мелодии"), skMelody},
+    {"Pictures", QT_TRANSLATE_NOOP("ThemeOverview", "Картинки"), skPicture},
+    {"Animations", QT_TRANSLATE_NOOP("ThemeOverview", "Анимация"), skAnimation},
 }};
 
 bool OnStandbyScreen(int slot) {
@@ -38,7 +40,6 @@ bool OnStandbyScreen(int slot) {
 
 ThemeOverview::ThemeOverview(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("ThemeOverview");
-    setWindowTitle(tr("Обзор темы"));
     CreateControls();
     for (int slot = 0; slot < SlotCount; ++slot) {
         slots_[slot].report.slot = slot;
@@ -46,7 +47,35 @@ ThemeOverview::ThemeOverview(QWidget* parent) : QWidget(parent, Qt::Window) {
     }
     ComposeStandby();
     SetScheme(QString());
+    ShowTexts();
     resize(920, 720);
+}
+
+void ThemeOverview::ShowTexts() {
+    setWindowTitle(tr("Обзор темы"));
+    for (std::size_t group = 0; group < Groups.size(); ++group)
+        groups_[group]->setTitle(tr(Groups[group].title));
+    schemeBox_->setTitle(tr("Цветовая схема"));
+    ShowScheme();
+    standbyTitle_->setText(tr("Экран ожидания"));
+    standbyCaption_->setText(tr("Приблизительный вид: составлен из картинок по положениям "
+                                "элементов, а не нарисован самим телефоном."));
+    playerStatus_->setText(playerProblem_ ? playerProblem_() : QString());
+}
+
+void ThemeOverview::changeEvent(QEvent* event) {
+    // The rows put their own texts in the new language; they hear of it as children do.
+    if (event->type() == QEvent::LanguageChange)
+        ShowTexts();
+    QWidget::changeEvent(event);
+}
+
+void ThemeOverview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 ThemeOverview::~ThemeOverview() {
@@ -56,8 +85,11 @@ ThemeOverview::~ThemeOverview() {
 void ThemeOverview::CreateControls() {
     auto* list = new QWidget;
     auto* listLayout = new QVBoxLayout(list);
-    for (const Group& group : Groups) {
-        auto* box = new QGroupBox(tr(group.title));
+    for (std::size_t index = 0; index < Groups.size(); ++index) {
+        const Group& group = Groups[index];
+        auto* box = new QGroupBox;
+        box->setObjectName(group.name);
+        groups_[index] = box;
         auto* boxLayout = new QVBoxLayout(box);
         boxLayout->setSpacing(4);
         for (int slot = 0; slot < SlotCount; ++slot) {
@@ -72,9 +104,9 @@ void ThemeOverview::CreateControls() {
         listLayout->addWidget(box);
     }
     // The scheme is packed like an element, so it is judged like one.
-    auto* schemeBox = new QGroupBox(tr("Цветовая схема"));
-    schemeBox->setObjectName("SchemeBox");
-    auto* schemeLayout = new QVBoxLayout(schemeBox);
+    schemeBox_ = new QGroupBox;
+    schemeBox_->setObjectName("SchemeBox");
+    auto* schemeLayout = new QVBoxLayout(schemeBox_);
     auto* schemeName = new QLabel(
         QString::fromLatin1(ColourSchemeFileName.data(), qsizetype(ColourSchemeFileName.size())));
     schemeName->setObjectName("ResourceName");
@@ -86,7 +118,7 @@ void ThemeOverview::CreateControls() {
     schemeLayout->addWidget(schemeName);
     schemeLayout->addWidget(schemeFacts_);
     schemeLayout->addLayout(schemeFindings_);
-    listLayout->addWidget(schemeBox);
+    listLayout->addWidget(schemeBox_);
     listLayout->addStretch();
 
     scroll_ = new QScrollArea;
@@ -104,22 +136,22 @@ void ThemeOverview::CreateControls() {
     left->addWidget(scroll_, 1);
     left->addWidget(playerStatus_);
 
-    auto* standbyTitle = new QLabel(tr("Экран ожидания"));
+    standbyTitle_ = new QLabel;
+    standbyTitle_->setObjectName("StandbyTitle");
     standbyView_ = new QLabel;
     standbyView_->setObjectName("StandbyScreen");
     standbyView_->setFrameShape(QFrame::Box);
     standbyView_->setLineWidth(1);
     standbyView_->setFixedSize(ScreenWidth + 2, ScreenHeight + 2);
     standbyView_->setAlignment(Qt::AlignCenter);
-    auto* caption = new QLabel(tr("Приблизительный вид: составлен из картинок по положениям "
-                                  "элементов, а не нарисован самим телефоном."));
-    caption->setObjectName("StandbyCaption");
-    caption->setWordWrap(true);
-    caption->setFixedWidth(ScreenWidth + 2);
+    standbyCaption_ = new QLabel;
+    standbyCaption_->setObjectName("StandbyCaption");
+    standbyCaption_->setWordWrap(true);
+    standbyCaption_->setFixedWidth(ScreenWidth + 2);
     auto* right = new QVBoxLayout;
-    right->addWidget(standbyTitle);
+    right->addWidget(standbyTitle_);
     right->addWidget(standbyView_);
-    right->addWidget(caption);
+    right->addWidget(standbyCaption_);
     right->addStretch();
 
     auto* layout = new QHBoxLayout(this);
@@ -175,8 +207,12 @@ void ThemeOverview::SetScheme(const QString& path) {
         modified == scheme_.modified)
         return;
     scheme_ = {path, size, modified, true, CheckSchemeFile(QFile::encodeName(path).toStdString())};
-    schemeFacts_->setText(SchemeFactsText(scheme_.report));
     schemeFacts_->setToolTip(path);
+    ShowScheme();
+}
+
+void ThemeOverview::ShowScheme() {
+    schemeFacts_->setText(SchemeFactsText(scheme_.report));
     while (QLayoutItem* item = schemeFindings_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -245,8 +281,10 @@ void ThemeOverview::SetMelodyPlayer(MelodyPlayer* player) {
     connect(player_, &MelodyPlayer::failed, this, [this](const QString& reason) {
         if (playing_ < 0)
             return;
-        playerStatus_->setText(
-            tr("Не удалось воспроизвести «%1»: %2").arg(slots_[playing_].resourceName, reason));
+        playerProblem_ = [name = slots_[playing_].resourceName, reason] {
+            return tr("Не удалось воспроизвести «%1»: %2").arg(name, reason);
+        };
+        playerStatus_->setText(playerProblem_());
         StopPlaying();
     });
 }
@@ -258,6 +296,7 @@ void ThemeOverview::TogglePlay(int slot) {
         return;
     if (!player_)
         SetMelodyPlayer(new MediaMelodyPlayer);
+    playerProblem_ = nullptr;
     playerStatus_->clear();
     playing_ = slot;
     rows_[slot]->SetPlaying(true);

@@ -10,9 +10,11 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class MelodyPlayer;
 class OverviewRow;
+class QGroupBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -61,6 +63,8 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct ShownSlot {
@@ -83,6 +87,9 @@ private:
     };
 
     void CreateControls();
+    /// Puts every text of the overview's own in the interface's language.
+    void ShowTexts();
+    void ShowScheme();
     void ShowTally();
     void TogglePlay(int slot);
     void StopPlaying();
@@ -90,11 +97,17 @@ private:
 
     std::array<ShownSlot, SlotCount> slots_;
     ShownScheme scheme_;
+    QGroupBox* schemeBox_ = nullptr;
     QLabel* schemeFacts_ = nullptr;
     QVBoxLayout* schemeFindings_ = nullptr;
     std::array<OverviewRow*, SlotCount> rows_{};
+    std::array<QGroupBox*, 3> groups_{};
     QScrollArea* scroll_ = nullptr;
     QLabel* tally_ = nullptr;
+    QLabel* standbyTitle_ = nullptr;
+    QLabel* standbyCaption_ = nullptr;
+    /// Why the melody could not be played, in the interface's language; empty when it played.
+    std::function<QString()> playerProblem_;
     QLabel* standbyView_ = nullptr;
     QLabel* playerStatus_ = nullptr;
     QImage standby_;

@@ -1,9 +1,12 @@
 #include "UserDialogs.h"
 
+#include "ErrorBox.h"
 #include "OpenFileDialog.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
@@ -83,6 +86,17 @@ void QtUserDialogs::RunModal(QDialog& dialog) {
     dialog.exec();
 }
 
-void QtUserDialogs::OpenUrl(const QUrl& url) {
-    QDesktopServices::openUrl(url);
+bool QtUserDialogs::OpenUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+void OpenWithItsProgram(UserDialogs& dialogs, QWidget* owner, const QUrl& url) {
+    if (dialogs.OpenUrl(url))
+        return;
+    const QString shown =
+        url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    dialogs.ShowError(
+        owner, QString::fromUtf8(ApplicationTitle),
+        QCoreApplication::translate("UserDialogs", "Не найдена программа, которая открыла бы «%1».")
+            .arg(shown));
 }

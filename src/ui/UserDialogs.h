@@ -43,8 +43,9 @@ public:
     /// A question with "Yes" and "No"; true for "Yes".
     virtual bool Ask(QWidget* parent, const QString& caption, const QString& question) = 0;
     virtual void RunModal(QDialog& dialog) = 0;
-    /// Opens a document or web page with its associated program; the outcome is not reported.
-    virtual void OpenUrl(const QUrl& url) = 0;
+    /// Opens a document, folder or web page with its associated program. False when there is
+    /// no program to open it with.
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 /// The real dialogs of the toolkit.
@@ -57,5 +58,8 @@ public:
     void ShowMessage(QWidget* parent, const QString& caption, const QString& text) override;
     bool Ask(QWidget* parent, const QString& caption, const QString& question) override;
     void RunModal(QDialog& dialog) override;
-    void OpenUrl(const QUrl& url) override;
+    bool OpenUrl(const QUrl& url) override;
 };
+
+/// Opens url with its program; when there is none, says so in a message box over owner.
+void OpenWithItsProgram(UserDialogs& dialogs, QWidget* owner, const QUrl& url);

@@ -8,10 +8,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QTest>
+#include <memory>
 
 class BuildTest : public QObject {
     Q_OBJECT
@@ -23,6 +25,7 @@ private slots:
     void inputDuringBuildWaitsForItsEnd();
     void titlesNoFileNameOrNoFatCardCanHold();
     void installedCopyWritesIntoTheUsersFolders();
+    void secondEditorStagesApart();
 };
 
 void BuildTest::colourSchemeControls() {
@@ -99,6 +102,7 @@ void BuildTest::buildChecksAndCompleteBuild() {
     QVERIFY(button->isEnabled());
     const QString archive = workspace.Program() + "Северное сияние.sdt";
     QVERIFY(QFileInfo(archive).isFile());
+    QCOMPARE(form.NoteText(), "Тема записана: " + archive);
     QVERIFY(QDir(workspace.Temp()).entryList(QDir::Files).isEmpty());
 
     // Python's zipfile reads the archive back on its own.
@@ -233,12 +237,18 @@ void BuildTest::installedCopyWritesIntoTheUsersFolders() {
     {
         TForm1 form(dialogs, layout);
         form.show();
-        QCOMPARE(Find<QLineEdit>(form, "Edit7")->toolTip(), QString("Обои"));
+        QVERIFY(Find<QLineEdit>(form, "Edit7")->toolTip().startsWith("Обои\n"));
         ChooseEverySlot(workspace, dialogs, form);
         Find<QLineEdit>(form, "TNEdit")->setText("Дома");
         QTest::mouseClick(Find(form, "TCButton"), Qt::LeftButton);
         QCOMPARE(form.StatusText(), QString("Сделано!!!"));
         QVERIFY(dialogs.errorTexts.isEmpty());
+        // Where the theme went, for whoever looks for it beside the program.
+        QCOMPARE(form.NoteText(), "Тема записана: " + home + "/Документы/Kestrova/Дома.sdt");
+        auto* note = Find<QLabel>(form, "StatusPanel2");
+        QVERIFY(note->fontMetrics().horizontalAdvance(note->text()) <=
+                note->contentsRect().width());
+        QCOMPARE(note->toolTip().isEmpty(), note->text() == form.NoteText());
     }
     // The theme in the documents folder, the log in the data folder (the editor was started in
     // the home folder), nothing beside the program or in the current folder.
@@ -250,6 +260,60 @@ void BuildTest::installedCopyWritesIntoTheUsersFolders() {
     QCOMPARE(QDir(prefix + "/bin").entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
     QVERIFY(!QFileInfo(workspace.Cwd() + "/trelvask.log").exists());
+}
+
+// Two editors started from one program folder, each from a folder of its own where it keeps its
+// log: the second stages into a folder of its own and says so, and neither build deletes what
+// the other staged.
+void BuildTest::secondEditorStagesApart() {
+    Workspace workspace;
+    QDir().mkpath(workspace.Media("tmp"));
+    qputenv("TMPDIR", QFile::encodeName(workspace.Media("tmp")));
+    FakeDialogs firstDialogs, secondDialogs;
+    auto first = std::make_unique<TForm1>(firstDialogs, workspace.Program());
+    QString apart;
+    {
+        QDir::setCurrent(workspace.Media(""));
+        TForm1 second(secondDialogs, workspace.Program());
+        QDir::setCurrent(workspace.Cwd());
+        second.show();
+        apart = QString::fromStdString(second.State().TempDir);
+        QCOMPARE(QFileInfo(apart).absolutePath(), workspace.Media("tmp"));
+        QCOMPARE(second.NoteText(), "Папку «" + workspace.Temp() +
+                                        "» занял другой запущенный редактор: файлы этого окна "
+                                        "собираются в «" +
+                                        apart + "».");
+        QCOMPARE(QString::fromStdString(first->State().TempDir), workspace.Temp());
+        QVERIFY(first->NoteText().isEmpty());
+
+        // The same files for both, so in one folder they would be staged under the same names.
+        ChooseEverySlot(workspace, secondDialogs, second);
+        ChooseEverySlot(workspace, firstDialogs, *first);
+        const QStringList stagedApart = QDir(apart).entryList(QDir::Files);
+        QCOMPARE(stagedApart.size(), SlotCount);
+        QCOMPARE(QDir(workspace.Temp()).entryList(QDir::Files), stagedApart);
+
+        // The first one's build cleans up what it staged, and only that.
+        Find<QLineEdit>(*first, "TNEdit")->setText("First");
+        QTest::mouseClick(Find(*first, "TCButton"), Qt::LeftButton);
+        QCOMPARE(first->StatusText(), QString("Сделано!!!"));
+        QCOMPARE(QDir(workspace.Temp()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(apart).entryList(QDir::Files), stagedApart);
+        Find<QLineEdit>(second, "TNEdit")->setText("Second");
+        QTest::mouseClick(Find(second, "TCButton"), Qt::LeftButton);
+        QCOMPARE(secondDialogs.errorTexts, QStringList());
+        QCOMPARE(second.StatusText(), QString("Сделано!!!"));
+        QVERIFY(QFileInfo(workspace.Program() + "Second.sdt").isFile());
+        QDir(apart).mkdir("left"); // what is left in it goes with it all the same
+    }
+    QVERIFY(!QFileInfo::exists(apart));
+
+    // Once the first one is gone, the next editor takes the folder again.
+    first.reset();
+    FakeDialogs nextDialogs;
+    TForm1 next(nextDialogs, workspace.Program());
+    QCOMPARE(QString::fromStdString(next.State().TempDir), workspace.Temp());
+    qunsetenv("TMPDIR");
 }
 
 QTEST_MAIN(BuildTest)

@@ -24,6 +24,7 @@ public:
     QStringList questions;
     QList<bool> replies; // taken in order; "No" when none is left
     QList<QUrl> openedUrls;
+    bool programToOpenWith = true; // what OpenUrl finds
     int modalRuns = 0;
     std::function<void(QDialog&)> onModal;
 
@@ -56,5 +57,8 @@ public:
         if (onModal)
             onModal(dialog);
     }
-    void OpenUrl(const QUrl& url) override { openedUrls.append(url); }
+    bool OpenUrl(const QUrl& url) override {
+        openedUrls.append(url);
+        return programToOpenWith;
+    }
 };

@@ -23,6 +23,8 @@ private slots:
     void helpFile_data();
     void helpFile();
     void aboutBox();
+    void nothingToOpenWithIsSaid_data();
+    void nothingToOpenWithIsSaid();
     void errorBoxPeriodRule_data();
     void errorBoxPeriodRule();
     void errorBoxShowsItsCaptionOverTheWindow();
@@ -114,6 +116,48 @@ void HelpAndErrorsTest::aboutBox() {
                            "#ff0000 underlined"};
     QCOMPARE(looks, once + once);
     QCOMPARE(dialogs.openedUrls, QList<QUrl>({QUrl(MakerSiteUrl), QUrl(MakerSiteUrl)}));
+}
+
+void HelpAndErrorsTest::nothingToOpenWithIsSaid_data() {
+    QTest::addColumn<QString>("what");  // a menu item, a banner, or the about box's link
+    QTest::addColumn<QString>("named"); // "%1": the program folder, "%2": the current one
+    QTest::newRow("help") << "N10"
+                          << "%2/help.chm";
+    QTest::newRow("themes folder") << "ThemesFolderItem"
+                                   << "%1";
+    QTest::newRow("site banner") << "Image3" << MakerSiteUrl;
+    QTest::newRow("fan club banner") << "Image4" << FanClubUrl;
+    QTest::newRow("maker's link") << "Label1" << MakerSiteUrl;
+}
+
+// With no program to open a document, a folder or a page, the user is told so instead of nothing
+// happening.
+void HelpAndErrorsTest::nothingToOpenWithIsSaid() {
+    QFETCH(QString, what);
+    QFETCH(QString, named);
+    Workspace workspace;
+    QFile(workspace.Cwd() + "/help.chm").open(QIODevice::WriteOnly);
+    FakeDialogs dialogs;
+    dialogs.programToOpenWith = false;
+    TForm1 form(dialogs, workspace.Program());
+    form.show();
+    if (what == "Label1") {
+        dialogs.onModal = [](QDialog& box) {
+            QTest::mouseClick(box.findChild<QWidget*>("Label1"), Qt::LeftButton, {}, {3, 3});
+        };
+        form.findChild<QAction*>("N11")->trigger();
+    } else if (auto* item = form.findChild<QAction*>(what)) {
+        item->trigger();
+    } else {
+        QTest::mouseClick(Find(form, what), Qt::LeftButton);
+    }
+
+    QCOMPARE(dialogs.openedUrls.size(), 1);
+    QCOMPARE(dialogs.errorCaptions, QStringList{"EL71 Kestrova by Morvane"});
+    const QString shown =
+        QString(named).replace("%1", workspace.Program()).replace("%2", workspace.Cwd());
+    QCOMPARE(dialogs.errorTexts,
+             QStringList{"Не найдена программа, которая открыла бы «" + shown + "»."});
 }
 
 void HelpAndErrorsTest::errorBoxPeriodRule_data() {

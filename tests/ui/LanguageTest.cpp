@@ -6,6 +6,7 @@
 #include "ui/HelpUnit.h"
 #include "ui/MainForm.h"
 #include "ui/SlotField.h"
+#include "ui/ThemeOverview.h"
 #include "ui/Translations.h"
 
 #include <QAction>
@@ -189,6 +190,9 @@ private slots:
     void initTestCase();
     void cleanup();
     void switchingChangesEveryText();
+    void overviewFollowsTheLanguage();
+    void pictureErrorSpeaksTheInterfaceLanguage_data();
+    void pictureErrorSpeaksTheInterfaceLanguage();
     void captionsFitTheirControls_data();
     void captionsFitTheirControls();
     void choiceSurvivesARestart();
@@ -224,6 +228,8 @@ void LanguageTest::switchingChangesEveryText() {
     TAboutBox box(dialogs, nullptr);
     const QMap<QString, QString> russian = InterfaceTexts(form);
     const QMap<QString, QString> russianAbout = InterfaceTexts(box);
+    const QImage russianPhone = Find<QLabel>(form, "Image1")->pixmap().toImage();
+    QCOMPARE(russianPhone, QImage(":/kestrova/phone.png").convertToFormat(russianPhone.format()));
     QCOMPARE(russian["Edit5"], QString("Анимация выключения телефона на весь экран: "
                                        "анимированный GIF 240x320"));
     QVERIFY(Find<QAction>(form, "RussianItem")->isChecked());
@@ -250,6 +256,12 @@ void LanguageTest::switchingChangesEveryText() {
     QCOMPARE(englishAbout["Label9"], QString("Release date:"));
     QVERIFY(Find<QAction>(form, "EnglishItem")->isChecked());
     QVERIFY(!Find<QAction>(form, "RussianItem")->isChecked());
+    // The phone's screen says "Menu" and "Name", in the window and in the about box.
+    for (QWidget* window : {static_cast<QWidget*>(&form), static_cast<QWidget*>(&box)}) {
+        const QImage phone =
+            Find<QLabel>(*window, window == &form ? "Image1" : "ProgramIcon")->pixmap().toImage();
+        QCOMPARE(phone, QImage(":/kestrova/phone-en.png").convertToFormat(phone.format()));
+    }
     // The field shows its description from the start, whatever its length.
     QCOMPARE(Find<QLineEdit>(form, "Edit5")->cursorPosition(), 0);
 
@@ -257,6 +269,84 @@ void LanguageTest::switchingChangesEveryText() {
     ChooseInMenu(form, "RussianItem");
     QCOMPARE(InterfaceTexts(form), russian);
     QCOMPARE(InterfaceTexts(box), russianAbout);
+    QCOMPARE(Find<QLabel>(form, "Image1")->pixmap().toImage(), russianPhone);
+}
+
+/// Every text of the overview, by the element it belongs to and where it stands in it.
+QMap<QString, QString> OverviewTexts(QWidget& overview) {
+    QMap<QString, QString> texts;
+    texts["window title"] = overview.windowTitle();
+    for (QWidget* widget : overview.findChildren<QWidget*>()) {
+        QString place = widget->objectName();
+        for (QWidget* up = widget->parentWidget(); up && up != &overview; up = up->parentWidget())
+            if (QRegularExpression("^Element\\d+$").match(up->objectName()).hasMatch())
+                place = up->objectName() + "/" + place;
+        if (!widget->toolTip().isEmpty())
+            texts[place + " hint"] = widget->toolTip();
+        if (!Text(widget).isEmpty())
+            texts[place] = Text(widget);
+    }
+    return texts;
+}
+
+// The overview stays open while the language changes, and follows it like the main window.
+void LanguageTest::overviewFollowsTheLanguage() {
+    Workspace workspace;
+    CopyDescriptions(workspace);
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    form.show();
+    // A melody, a picture larger than its thumbnail, and one the phone cuts off; the rest are
+    // missing.
+    dialogs.answers << workspace.File("ring.mid", "MThd") << workspace.Picture("wall.png", 240, 320)
+                    << workspace.Picture("wide.png", 300, 20);
+    for (const char* field : {"Edit0", "Edit7", "Edit8"})
+        DoubleClick(Find(form, field));
+    form.findChild<QAction*>("OverviewItem")->trigger();
+    QWidget& overview = *form.Overview();
+    const QMap<QString, QString> russian = OverviewTexts(overview);
+    QCOMPARE(russian["Element7/ScaledMark"], QString("уменьшено"));
+
+    ChooseInMenu(form, "EnglishItem");
+    const QMap<QString, QString> english = OverviewTexts(overview);
+    QCOMPARE(english.keys(), russian.keys());
+    QStringList unchanged;
+    for (auto text = russian.cbegin(); text != russian.cend(); ++text)
+        if (english[text.key()] == text.value() && !text.key().endsWith("ResourceName") &&
+            !text.key().endsWith("Facts hint"))
+            unchanged << text.key() + ": " + text.value();
+    QVERIFY2(unchanged.isEmpty(), qPrintable(unchanged.join('\n')));
+    QCOMPARE(english["window title"], QString("Theme overview"));
+    QCOMPARE(english["Element7/ScaledMark"], QString("scaled down"));
+    QCOMPARE(english["Element5/Facts"], QString("No file chosen."));
+    QVERIFY2(english["Element7/Facts"].endsWith(" B"), qPrintable(english["Element7/Facts"]));
+
+    ChooseInMenu(form, "RussianItem");
+    QCOMPARE(OverviewTexts(overview), russian);
+}
+
+void LanguageTest::pictureErrorSpeaksTheInterfaceLanguage_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("message"); // "%1": the file the user chose
+    QTest::newRow("Russian") << Language::Russian
+                             << "Не удаётся показать картинку «%1»: Не удалось прочитать данные "
+                                "изображения.";
+    QTest::newRow("English") << Language::English
+                             << "Cannot show picture \"%1\": Unable to read image data.";
+}
+
+void LanguageTest::pictureErrorSpeaksTheInterfaceLanguage() {
+    QFETCH(Language, language);
+    QFETCH(QString, message);
+    SetLanguage(language);
+    Settle();
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    const QString broken = workspace.File("broken.png", "not a picture at all");
+    dialogs.answers << broken;
+    DoubleClick(Find(form, "Edit6"));
+    QCOMPARE(dialogs.errorTexts, QStringList{QString(message).arg(broken)});
 }
 
 void LanguageTest::captionsFitTheirControls_data() {

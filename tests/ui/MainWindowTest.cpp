@@ -28,6 +28,11 @@ private slots:
     void labels();
     void windowFrameAndMenu();
     void startState();
+    void slotHintsGiveTheTargetSize_data();
+    void slotHintsGiveTheTargetSize();
+    void keysDoWhatTheMouseDoes_data();
+    void keysDoWhatTheMouseDoes();
+    void startRemovesWhatKilledCopiesLeft();
     void focusOrderOnEachPage_data();
     void focusOrderOnEachPage();
     void fieldExitLogging();
@@ -225,6 +230,102 @@ void MainWindowTest::startState() {
     QVERIFY(!Find(form, "SpeedButton2")->isEnabled());
 }
 
+void MainWindowTest::slotHintsGiveTheTargetSize_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("full-screen picture") << "Edit7"
+                                         << "Обои\nРазмер элемента на экране: 240 × 320 пикселей";
+    QTest::newRow("picture") << "Edit6"
+                             << "Полоса\nРазмер элемента на экране: 212 × 52 пикселей";
+    QTest::newRow("full-screen animation")
+        << "Edit4"
+        << "Включение\nРазмер элемента на экране: 240 × 320 пикселей";
+    QTest::newRow("animation") << "Edit10"
+                               << "Часы\nРазмер элемента на экране: 48 × 48 пикселей";
+    QTest::newRow("melody: no size") << "Edit0"
+                                     << "Звонок";
+    QTest::newRow("no description: no hint") << "Edit8"
+                                             << "";
+}
+
+void MainWindowTest::slotHintsGiveTheTargetSize() {
+    QFETCH(QString, field);
+    QFETCH(QString, hint);
+    Workspace workspace;
+    QFile ini(workspace.Program() + "descr.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[descriptions]\nd0=Звонок\nd4=Включение\nd6=Полоса\nd7=Обои\nd10=Часы\n");
+    ini.close();
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    QCOMPARE(Find(form, field)->toolTip(), hint);
+}
+
+void MainWindowTest::keysDoWhatTheMouseDoes_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("opens"); // "melody", "picture", "help" or "" for nothing
+    QTest::newRow("Enter on a melody field") << "Edit0" << int(Qt::Key_Return) << 0 << "melody";
+    QTest::newRow("keypad Enter on an animation field")
+        << "Edit4" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "picture";
+    QTest::newRow("F4 on a picture field") << "Edit7" << int(Qt::Key_F4) << 0 << "picture";
+    QTest::newRow("a letter is typed as before") << "Edit7" << int(Qt::Key_A) << 0 << "";
+    QTest::newRow("Alt+F4 is not F4") << "Edit7" << int(Qt::Key_F4) << int(Qt::AltModifier) << "";
+    QTest::newRow("F1 in a text field") << "TNEdit" << int(Qt::Key_F1) << 0 << "help";
+    QTest::newRow("F1 on a slot field") << "Edit0" << int(Qt::Key_F1) << 0 << "help";
+}
+
+void MainWindowTest::keysDoWhatTheMouseDoes() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, opens);
+    Workspace workspace;
+    QFile(workspace.Cwd() + "/help.chm").open(QIODevice::WriteOnly);
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* widget = Find(form, control);
+    Find<QTabWidget>(form, "TabbedNotebook1")->setCurrentWidget(widget->parentWidget());
+    widget->setFocus(Qt::TabFocusReason);
+
+    QTest::keyClick(widget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QStringList titles;
+    for (const FileRequest& request : dialogs.requests)
+        titles << (request.previewPane ? "picture" : request.title);
+    QCOMPARE(titles, opens == "melody"    ? QStringList{"Выберите файл..."}
+                     : opens == "picture" ? QStringList{"picture"}
+                                          : QStringList());
+    QCOMPARE(dialogs.openedUrls, opens == "help"
+                                     ? QList<QUrl>{QUrl::fromLocalFile(
+                                           QDir(workspace.Cwd()).absoluteFilePath("help.chm"))}
+                                     : QList<QUrl>());
+    QVERIFY(dialogs.errorTexts.isEmpty());
+}
+
+// A copy killed in the middle of staging leaves its hidden temporary; the next start finds
+// nobody holding it and removes it, and leaves the staged files themselves alone.
+void MainWindowTest::startRemovesWhatKilledCopiesLeft() {
+    Workspace workspace;
+    const QString dead = workspace.Temp() + "/.idle_wallpaper.jpg.Qw3Rt5";
+    const QString staged = workspace.Temp() + "/idle_wallpaper.jpg";
+    for (const QString& path : {dead, staged}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("half a picture");
+    }
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    QVERIFY(!QFileInfo::exists(dead));
+    QVERIFY(QFileInfo::exists(staged));
+    QCOMPARE(QString::fromStdString(form.State().TempDir), workspace.Temp());
+    QCOMPARE(form.NoteText(), QString());
+}
+
 void MainWindowTest::focusOrderOnEachPage_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("order");
@@ -343,6 +444,7 @@ void MainWindowTest::bannersOpenTheirPages() {
     QTest::mouseClick(Find(form, "Image3"), Qt::LeftButton);
     QTest::mouseClick(Find(form, "Image4"), Qt::LeftButton);
     QCOMPARE(dialogs.openedUrls, QList<QUrl>({QUrl(MakerSiteUrl), QUrl(FanClubUrl)}));
+    QVERIFY(dialogs.errorTexts.isEmpty());
     QCOMPARE(form.StatusText(), status);
     QVERIFY(form.State().FilesList.empty());
 }

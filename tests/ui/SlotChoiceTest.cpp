@@ -162,10 +162,11 @@ void SlotChoiceTest::choiceFailures_data() {
                                                << "noext"
                                                << ""
                                                << "Unknown picture file extension (.)" << true;
+    // Named as the user chose it, not as its staged copy.
     QTest::newRow("damaged PNG") << "Edit7"
                                  << "broken.png"
                                  << ""
-                                 << "Cannot show picture \"%2\": " << true;
+                                 << "Не удаётся показать картинку «%1»: " << true;
     QTest::newRow("missing file typed in")
         << "Edit0"
         << ""

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QTest>
 
 class ThemeMenuTest : public QObject {
@@ -27,6 +28,8 @@ private slots:
     void droppedFiles();
     void dropDuringABuildIsRefused();
     void overviewFollowsTheDocument();
+    void escapeClosesTheOverviewAndTheSchemeWindow_data();
+    void escapeClosesTheOverviewAndTheSchemeWindow();
     void openingATheme();
     void droppedThemeOpensAndAsksFirst();
 };
@@ -147,6 +150,14 @@ void ThemeMenuTest::schemeBreakingTheFormatIsNamedInTheStatusBar() {
     QCOMPARE(form.StatusText(), welcome);
     QTest::mouseClick(Find(form, "SpeedButton2"), Qt::LeftButton);
     QVERIFY2(form.StatusText().contains("bad.col"), qPrintable(form.StatusText()));
+    auto* panel = Find<QLabel>(form, "StatusPanel0");
+    QCOMPARE(panel->toolTip(), form.StatusText());
+    // Longer than the panel, which shows it cut off: the hint shows it whole.
+    dialogs.answers << workspace.File("the scheme of the northern lights, second try.col",
+                                      "ColourScheme Bad\n");
+    QTest::mouseClick(Find(form, "SpeedButton2"), Qt::LeftButton);
+    QVERIFY(panel->fontMetrics().horizontalAdvance(form.StatusText()) > panel->width());
+    QCOMPARE(panel->toolTip(), form.StatusText());
     // Staged all the same, byte for byte.
     QFile staged(QString::fromStdString(Staged(workspace, "SkinScheme.col")));
     QVERIFY(staged.open(QIODevice::ReadOnly));
@@ -159,6 +170,7 @@ void ThemeMenuTest::themesFolderOpensInTheFileManager() {
     TForm1 form(dialogs, workspace.Program());
     form.findChild<QAction*>("ThemesFolderItem")->trigger();
     QCOMPARE(dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(workspace.Program())});
+    QVERIFY(dialogs.errorTexts.isEmpty());
 }
 
 void ThemeMenuTest::droppedFiles_data() {
@@ -266,6 +278,46 @@ void ThemeMenuTest::overviewFollowsTheDocument() {
     QVERIFY(dialogs.requests.last().previewPane);
     QCOMPARE(int(form.State().SlotChosen[8]), 1);
     QCOMPARE(overview->Report(8).facts.height, 32);
+}
+
+void ThemeMenuTest::escapeClosesTheOverviewAndTheSchemeWindow_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("focus"); // where the focus is when Escape is pressed
+    QTest::newRow("overview") << "OverviewItem"
+                              << "Element7";
+    QTest::newRow("scheme window, on a number") << "ColourSchemeItem"
+                                                << "RowsTable";
+    QTest::newRow("scheme window, in the name") << "ColourSchemeItem"
+                                                << "NameEdit";
+}
+
+void ThemeMenuTest::escapeClosesTheOverviewAndTheSchemeWindow() {
+    QFETCH(QString, item);
+    QFETCH(QString, focus);
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    form.show();
+    bool closed = false;
+    auto pressEscape = [&](QWidget& window) {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* target = Find(window, focus);
+        target->setFocus(Qt::TabFocusReason);
+        if (auto* table = qobject_cast<QTableWidget*>(target))
+            table->setCurrentCell(3, 2);
+        QTest::keyClick(target, Qt::Key_Escape);
+        closed = !window.isVisible();
+    };
+    dialogs.onModal = pressEscape;
+
+    form.findChild<QAction*>(item)->trigger();
+    if (item == "OverviewItem")
+        pressEscape(*form.Overview());
+
+    QVERIFY(closed);
+    QVERIFY(form.isVisible());
 }
 
 void ThemeMenuTest::openingATheme() {

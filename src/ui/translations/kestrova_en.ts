@@ -218,6 +218,13 @@
     </message>
 </context>
 <context>
+    <name>PictureLoader</name>
+    <message>
+        <source>Не удаётся показать картинку «%1»: %2</source>
+        <translation>Cannot show picture &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
     <name>TAboutBox</name>
     <message>
         <source>About Benq-Siemens EL71 Kestrova</source>
@@ -450,6 +457,22 @@
         <source>Название темы содержит %1: карта памяти FAT и Windows не допускают таких знаков в имени файла, поэтому архив нельзя скопировать на такую карту под этим именем.</source>
         <translation>The theme's title holds %1: a FAT memory card and Windows do not allow such characters in a file name, so the archive cannot be copied to such a card under this name.</translation>
     </message>
+    <message>
+        <source>Папку «%1» занял другой запущенный редактор: файлы этого окна собираются в «%2».</source>
+        <translation>Another running editor holds the folder &quot;%1&quot;: this window stages its files in &quot;%2&quot;.</translation>
+    </message>
+    <message>
+        <source>Папку «%1» занял другой запущенный редактор, а своей папки у этого окна нет: выбрать файлы в нём нельзя.</source>
+        <translation>Another running editor holds the folder &quot;%1&quot;, and this window has no folder of its own: no files can be chosen in it.</translation>
+    </message>
+    <message>
+        <source>Размер элемента на экране: %1 × %2 пикселей</source>
+        <translation>Size on the screen: %1 × %2 pixels</translation>
+    </message>
+    <message>
+        <source>Тема записана: %1</source>
+        <translation>Theme written to %1</translation>
+    </message>
 </context>
 <context>
     <name>ThemeOverview</name>
@@ -564,6 +587,13 @@
     <message>
         <source>Цветовая схема</source>
         <translation>Colour scheme</translation>
+    </message>
+</context>
+<context>
+    <name>UserDialogs</name>
+    <message>
+        <source>Не найдена программа, которая открыла бы «%1».</source>
+        <translation>No program is set up to open &quot;%1&quot;.</translation>
     </message>
 </context>
 </TS>
