@@ -53,8 +53,10 @@ public:
 
     /// The next line, without its LF, valid until the next call; false after the last.
     bool Next(std::string_view& line) {
+        // Only the bytes read since the last look are searched, so a long line costs no more.
+        std::size_t from = start_;
         for (;;) {
-            std::size_t end = buffer_.find('\n', start_);
+            std::size_t end = buffer_.find('\n', from);
             if (end != std::string::npos || (ended_ && start_ < buffer_.size())) {
                 end = std::min(end, buffer_.size());
                 line = std::string_view(buffer_).substr(start_, end - start_);
@@ -65,6 +67,7 @@ public:
                 return false;
             buffer_.erase(0, start_);
             start_ = 0;
+            from = buffer_.size();
             ReadPiece();
         }
     }
