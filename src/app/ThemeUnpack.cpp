@@ -43,11 +43,18 @@ std::string ManifestValue(std::string text, std::vector<InexactText>& inexact) {
     return text;
 }
 
-// A theme's text as a rebuild can write it into config.spc: what Windows-1251 lacks (U+FFFD
-// for a byte it leaves undefined, say) becomes "_", and the caller is told.
+// A theme's text as a rebuild can write it into config.spc (ThemeTextBytes): what Windows-1251
+// lacks (U+FFFD for a byte it leaves undefined, say) and control characters other than tab and
+// line breaks become "_", and the caller is told.
 std::string CodePageText(const std::string& text, std::vector<InexactText>& inexact) {
     std::string written =
         ToUtf8(FromUtf8(text, CodePage::Windows1251, '_').bytes, CodePage::Windows1251);
+    // In UTF-8 these are single bytes: no byte of a longer character is below 0x80.
+    for (char& c : written) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F)
+            c = '_';
+    }
     if (written != text)
         inexact.push_back(InexactText::NotInCodePage);
     return written;
@@ -221,7 +228,7 @@ int RunThemeUnpack(const std::string& archive, const std::string& folder, Existi
         out << "theme.ini cannot hold the " << value.key << " exactly as the theme has it ("
             << (value.why == InexactText::LineBreaks
                     ? "line breaks become blanks"
-                    : "what the theme's code page Windows-1251 cannot represent becomes \"_\"")
+                    : "characters a theme cannot carry in Windows-1251 become \"_\"")
             << ").\n";
     for (int slot : result.emptySlots)
         out << "No file for slot " << slot << " " << SlotNames[slot]

@@ -18,7 +18,8 @@ enum class UnpackedScheme {
 /// What a theme.ini line cannot carry, and so carries otherwise.
 enum class InexactText {
     LineBreaks,    // written as blanks
-    NotInCodePage, // characters the theme's code page lacks, which no build writes: as "_"
+    NotInCodePage, // characters the theme's code page lacks, or control characters, which no
+                   // build writes: as "_"
 };
 
 struct InexactValue {

@@ -227,8 +227,7 @@ TEST_F(ThemeUnpackTest, ReplacesFilesAlreadyThereOnlyWhenForced) {
 // and the unpack says so instead of promising a rebuild that fails.
 TEST_F(ThemeUnpackTest, TextsAManifestCannotCarryExactlyAreSaid) {
     const std::string lineBreaks = "line breaks become blanks";
-    const std::string undefined =
-        "what the theme's code page Windows-1251 cannot represent becomes \"_\"";
+    const std::string undefined = "characters a theme cannot carry in Windows-1251 become \"_\"";
     const struct {
         std::string texts; // txt lines of config.spc, in Windows-1251
         std::string said;
@@ -244,6 +243,10 @@ TEST_F(ThemeUnpackTest, TextsAManifestCannotCarryExactlyAreSaid) {
              ").\ntheme.ini cannot hold the author exactly as the theme has it (" + undefined +
              ").\n",
          "Cross _ Bones", "Анна _"},
+        // XML takes DEL as it stands; a theme's texts cannot hold it.
+        {"<txt name=\"Title:\" content=\"Rub\x7Fout\"/>",
+         "theme.ini cannot hold the title exactly as the theme has it (" + undefined + ").\n",
+         "Rub_out", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
