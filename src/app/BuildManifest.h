@@ -4,7 +4,9 @@
 
 #include "StartTime.h"
 #include "model/ThemeDocument.h"
+#include "package/FileHandle.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,20 @@ struct BuildManifest {
     int SchemeLine = 0;
 };
 
-/// Reads and checks a manifest: every slot known, every named file present. Unset texts keep the
-/// editor's initial values, and the publication date defaults to today's as the editor gives it.
-/// Throws KestrovaError naming the manifest and the line at fault.
+/// A manifest is a page of text; a file far larger is none, and is not read.
+inline constexpr std::uint64_t MaxManifestSize = 16 << 20;
+
+/// Reads and checks a manifest a line at a time, stopping at the first fault: every slot known,
+/// every named file present. Unset texts keep the editor's initial values, and the publication
+/// date defaults to today's as the editor gives it. A pipe, a device or a folder is refused
+/// without a wait, as is a file larger than MaxManifestSize. Throws KestrovaError naming the
+/// manifest and the line at fault.
 BuildManifest ReadBuildManifest(const std::string& manifestPath, const UtcTime& today);
+
+/// The same from a file already open, read from where it stands; files it names are looked
+/// for beside manifestPath.
+BuildManifest ReadBuildManifest(FileHandle& file, const std::string& manifestPath,
+                                const UtcTime& today);
 
 /// The slot a [slots] key names: its resource name (any letter case) or its number; -1 if none.
 int SlotFromManifestKey(std::string_view key);

@@ -78,6 +78,33 @@ std::string ReadWholeFile(const std::string& path, int& error) {
 
 } // namespace
 
+IniLine IniLineReader::Read(std::string_view line) {
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (++lineNumber_ == 1 && line.substr(0, Bom.size()) == Bom)
+        line.remove_prefix(Bom.size());
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    line = Trim(line);
+    if (line.empty() || line.front() == ';')
+        return {};
+    if (line.front() == '[') {
+        std::size_t close = line.find(']');
+        section_ = std::string(Trim(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+        inSection_ = true;
+        return IniSection{section_, lineNumber_};
+    }
+    std::size_t equals = line.find('=');
+    // Lines outside any section and lines without "=" carry no value.
+    if (!inSection_ || equals == std::string_view::npos)
+        return IniStrayLine{lineNumber_, !inSection_, std::string(line)};
+    std::string_view value = Trim(line.substr(equals + 1));
+    if (comments_ == InlineComments::Stripped)
+        value = Trim(WithoutInlineComment(value));
+    return IniEntry{section_, std::string(Trim(line.substr(0, equals))),
+                    std::string(Unquote(value)), lineNumber_};
+}
+
 IniFile IniFile::Parse(std::string_view text, InlineComments comments) {
     constexpr std::string_view Bom = "\xEF\xBB\xBF";
     if (text.substr(0, Bom.size()) == Bom)
@@ -86,39 +113,18 @@ IniFile IniFile::Parse(std::string_view text, InlineComments comments) {
     std::string utf8 = IsValidUtf8(text) ? std::string(text) : ToUtf8(text, CodePage::Windows1251);
 
     IniFile ini;
-    std::string section;
-    bool inSection = false;
+    IniLineReader reader(comments);
     std::string_view rest = utf8;
-    int lineNumber = 0;
     while (!rest.empty()) {
         std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
+        IniLine line = reader.Read(rest.substr(0, end));
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        line = Trim(line);
-        if (line.empty() || line.front() == ';')
-            continue;
-        if (line.front() == '[') {
-            std::size_t close = line.find(']');
-            section = std::string(Trim(line.substr(
-                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
-            inSection = true;
-            ini.sections_.push_back(IniSection{section, lineNumber});
-            continue;
-        }
-        std::size_t equals = line.find('=');
-        // Lines outside any section and lines without "=" carry no value.
-        if (!inSection || equals == std::string_view::npos) {
-            ini.strayLines_.push_back(IniStrayLine{lineNumber, !inSection, std::string(line)});
-            continue;
-        }
-        std::string_view value = Trim(line.substr(equals + 1));
-        if (comments == InlineComments::Stripped)
-            value = Trim(WithoutInlineComment(value));
-        ini.entries_.push_back(IniEntry{section, std::string(Trim(line.substr(0, equals))),
-                                        std::string(Unquote(value)), lineNumber});
+        if (auto* section = std::get_if<IniSection>(&line))
+            ini.sections_.push_back(std::move(*section));
+        else if (auto* entry = std::get_if<IniEntry>(&line))
+            ini.entries_.push_back(std::move(*entry));
+        else if (auto* stray = std::get_if<IniStrayLine>(&line))
+            ini.strayLines_.push_back(std::move(*stray));
     }
     return ini;
 }
@@ -130,15 +136,11 @@ IniFile IniFile::Load(const std::string& path) {
 }
 
 IniFile IniFile::LoadExisting(const std::string& path, InlineComments comments) {
-    return Parse(ReadExisting(path), comments);
-}
-
-std::string IniFile::ReadExisting(const std::string& path) {
     int error = 0;
     std::string content = ReadWholeFile(path, error);
     if (error != 0)
         throw InOutError::FromErrno(error);
-    return content;
+    return Parse(content, comments);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key) const {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 struct IniEntry {
@@ -30,6 +31,27 @@ struct IniStrayLine {
 /// a value; a hand-written manifest may end a line with " ; remark".
 enum class InlineComments { Kept, Stripped };
 
+/// What one line holds: nothing (a blank line or a comment), a section header, a value or a
+/// stray line.
+using IniLine = std::variant<std::monostate, IniSection, IniEntry, IniStrayLine>;
+
+/// Reads ini text a line at a time, for a reader that acts on each line as it comes and stops at
+/// the first it cannot take.
+class IniLineReader {
+public:
+    explicit IniLineReader(InlineComments comments = InlineComments::Kept) : comments_(comments) {}
+
+    /// The next line, without its LF; a CR before the LF, and a byte-order mark that starts the
+    /// first line, are not part of it.
+    IniLine Read(std::string_view line);
+
+private:
+    InlineComments comments_;
+    std::string section_;
+    bool inSection_ = false;
+    int lineNumber_ = 0;
+};
+
 class IniFile {
 public:
     /// Parses UTF-8 text; text that is not valid UTF-8 is read as Windows-1251.
@@ -39,9 +61,6 @@ public:
     /// Reads and parses a file that must be there. Throws InOutError when it cannot be read.
     static IniFile LoadExisting(const std::string& path,
                                 InlineComments comments = InlineComments::Kept);
-    /// The bytes of a file that must be there, for a reader with rules of its own to check
-    /// before it parses them. Throws InOutError when it cannot be read.
-    static std::string ReadExisting(const std::string& path);
 
     const std::vector<IniEntry>& Entries() const { return entries_; }
     /// Section headers in the order they stand, repeats included.

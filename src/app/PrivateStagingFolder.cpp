@@ -25,18 +25,20 @@ PrivateStagingFolder::PrivateStagingFolder() {
             throw KestrovaError("cannot create a staging folder in \"" + parent +
                                 "\": " + SystemReason(errno));
         lock_ = FileHandle::Open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-        if (!lock_.IsOpen()) {
+        // Until it is locked, another run's sweep may take the fresh folder for a dead run's
+        // and remove it: it is then gone before it is opened, or unlinked or locked once it is,
+        // and this run makes another.
+        if (!lock_.IsOpen() && errno != ENOENT) {
             int error = errno;
             rmdir(pattern.c_str());
             throw KestrovaError("cannot create a staging folder in \"" + parent +
                                 "\": " + SystemReason(error));
         }
-        if (ClaimFresh(lock_)) {
+        if (lock_.IsOpen() && ClaimFresh(lock_)) {
             path_ = std::move(pattern);
             held_.emplace(path_, lock_.Fd());
             return;
         }
-        // Another run's sweep took it first and removes it.
         lock_.Close();
     }
     throw KestrovaError("cannot create a staging folder in \"" + parent +

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "model/WorkUnit.h"
+#include "package/CodePage.h"
 #include "package/ColourScheme.h"
 #include "package/EntryNames.h"
 #include "package/Errors.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr std::string_view ManifestFileName = "theme.ini";
 
-constexpr std::string_view UnpackUsage = "usage: kestrova-build --unpack THEME.sdt DIR\n";
-
 bool ReadsBackAs(const std::string& written, const std::string& text) {
     IniFile ini = IniFile::Parse("[s]\nk=" + written + "\n", InlineComments::Stripped);
     return ini.Entries().size() == 1 && ini.Entries()[0].value == text;
@@ -27,18 +26,38 @@ bool ReadsBackAs(const std::string& written, const std::string& text) {
 // A manifest value that reads back as the text: bare when it can be, else in whichever quotes
 // keep blanks at its ends and a " ;" inside from being taken for a remark. A line cannot hold
 // a line break, so those become blanks and the caller is told.
-std::string ManifestValue(std::string text, bool& exact) {
-    exact = true;
+std::string ManifestValue(std::string text, std::vector<InexactText>& inexact) {
+    bool lineBreaks = false;
     for (char& c : text)
         if (c == '\n' || c == '\r') {
             c = ' ';
-            exact = false;
+            lineBreaks = true;
         }
+    if (lineBreaks)
+        inexact.push_back(InexactText::LineBreaks);
     for (std::string written : {text, "\"" + text + "\"", "'" + text + "'"})
         if (ReadsBackAs(written, text))
             return written;
-    exact = false;
+    if (!lineBreaks)
+        inexact.push_back(InexactText::LineBreaks);
     return text;
+}
+
+// A theme's text as a rebuild can write it into config.spc (ThemeTextBytes): what Windows-1251
+// lacks (U+FFFD for a byte it leaves undefined, say) and control characters other than tab and
+// line breaks become "_", and the caller is told.
+std::string CodePageText(const std::string& text, std::vector<InexactText>& inexact) {
+    std::string written =
+        ToUtf8(FromUtf8(text, CodePage::Windows1251, '_').bytes, CodePage::Windows1251);
+    // In UTF-8 these are single bytes: no byte of a longer character is below 0x80.
+    for (char& c : written) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F)
+            c = '_';
+    }
+    if (written != text)
+        inexact.push_back(InexactText::NotInCodePage);
+    return written;
 }
 
 class ManifestWriter {
@@ -52,19 +71,30 @@ public:
         text_ += "]\n";
     }
     void Line(std::string_view key, const std::string& value) {
-        bool exact = true;
-        text_ += std::string(key) + "=" + ManifestValue(value, exact) + "\n";
-        if (!exact)
-            inexact_.push_back(std::string(key));
+        std::vector<InexactText> inexact;
+        text_ += std::string(key) + "=" + ManifestValue(value, inexact) + "\n";
+        Tell(key, inexact);
+    }
+    /// A line of [theme], whose text goes into config.spc.
+    void TextLine(std::string_view key, const std::string& value) {
+        std::vector<InexactText> inexact;
+        text_ +=
+            std::string(key) + "=" + ManifestValue(CodePageText(value, inexact), inexact) + "\n";
+        Tell(key, inexact);
     }
     void Comment(std::string_view text) { text_ += "; " + std::string(text) + "\n"; }
 
     const std::string& Text() const { return text_; }
-    const std::vector<std::string>& Inexact() const { return inexact_; }
+    const std::vector<InexactValue>& Inexact() const { return inexact_; }
 
 private:
+    void Tell(std::string_view key, const std::vector<InexactText>& inexact) {
+        for (InexactText why : inexact)
+            inexact_.push_back(InexactValue{std::string(key), why});
+    }
+
     std::string text_;
-    std::vector<std::string> inexact_;
+    std::vector<InexactValue> inexact_;
 };
 
 // A theme archive is named after its title.
@@ -96,7 +126,7 @@ std::string Quoted(std::string_view text) {
 } // namespace
 
 UnpackResult UnpackTheme(const std::string& archivePath, const std::string& folder,
-                         const ThemeArchiveLimits& limits) {
+                         ExistingFiles existing, const ThemeArchiveLimits& limits) {
     const ThemeContents contents = ReadThemeContents(archivePath, limits);
     const ThemeArchive& archive = contents.archive;
     const DescriptorContents& descriptor = contents.descriptor;
@@ -111,15 +141,15 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     manifest.Section("theme");
     const ThemeMetadata& texts = descriptor.metadata;
     if (descriptor.status == DescriptorStatus::Read) {
-        manifest.Line("title", texts.Title);
-        manifest.Line("author", texts.Author);
-        manifest.Line("published", texts.Published);
-        manifest.Line("version", texts.Version);
-        manifest.Line("vendor", texts.Vendor);
-        manifest.Line("price", texts.Price);
-        manifest.Line("url", texts.Url);
+        manifest.TextLine("title", texts.Title);
+        manifest.TextLine("author", texts.Author);
+        manifest.TextLine("published", texts.Published);
+        manifest.TextLine("version", texts.Version);
+        manifest.TextLine("vendor", texts.Vendor);
+        manifest.TextLine("price", texts.Price);
+        manifest.TextLine("url", texts.Url);
     } else {
-        manifest.Line("title", TitleFromArchiveName(archivePath));
+        manifest.TextLine("title", TitleFromArchiveName(archivePath));
     }
 
     // The entries to write, in the order the manifest names them.
@@ -144,29 +174,37 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     MakeFolder(folder);
     // Every target is checked before the first is written, so a refusal leaves the folder as
     // it was.
-    std::string manifestPath = JoinPath(folder, ManifestFileName);
+    std::vector<std::string> names;
     for (const ThemeArchiveEntry* file : files)
-        CheckReplaceable(JoinPath(folder, file->name));
-    CheckReplaceable(manifestPath);
-    for (const ThemeArchiveEntry* file : files) {
-        ReplaceFile(JoinPath(folder, file->name), file->data, file->dosDateTime);
-        result.written.push_back(file->name);
+        names.push_back(file->name);
+    names.emplace_back(ManifestFileName);
+    for (const std::string& name : names) {
+        const std::string path = JoinPath(folder, name);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0)
+            continue;
+        // The user's own files, or an earlier unpack's that they have since changed.
+        if (existing == ExistingFiles::Refused)
+            throw KestrovaError(Quoted(path) +
+                                " is already there: --unpack replaces files only when given "
+                                "--force");
+        CheckReplaceable(path);
+        result.replaced.push_back(name);
     }
-    ReplaceFile(manifestPath, manifest.Text());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime);
+        result.written.push_back(names[i]);
+    }
+    ReplaceFile(JoinPath(folder, ManifestFileName), manifest.Text());
     result.written.push_back(std::string(ManifestFileName));
     return result;
 }
 
-int RunThemeUnpack(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() != 2 || args[0].empty() || args[1].empty()) {
-        err << "kestrova-build: --unpack needs a theme archive and a folder\n" << UnpackUsage;
-        return 2;
-    }
-    const std::string& archive = args[0];
-    const std::string& folder = args[1];
+int RunThemeUnpack(const std::string& archive, const std::string& folder, ExistingFiles existing,
+                   std::ostream& out, std::ostream& err) {
     UnpackResult result;
     try {
-        result = UnpackTheme(archive, folder);
+        result = UnpackTheme(archive, folder, existing);
     } catch (const std::exception& error) {
         err << "kestrova-build: " << error.what() << '\n';
         return 1;
@@ -186,12 +224,17 @@ int RunThemeUnpack(const std::vector<std::string>& args, std::ostream& out, std:
     if (result.scheme == UnpackedScheme::Missing)
         out << "The archive has no " << ColourSchemeFileName
             << ": a rebuilt theme carries the default DeepBlue scheme.\n";
-    for (const std::string& key : result.inexactValues)
-        out << "theme.ini cannot hold the " << key
-            << " exactly as the theme has it (line breaks become blanks).\n";
+    for (const InexactValue& value : result.inexactValues)
+        out << "theme.ini cannot hold the " << value.key << " exactly as the theme has it ("
+            << (value.why == InexactText::LineBreaks
+                    ? "line breaks become blanks"
+                    : "characters a theme cannot carry in Windows-1251 become \"_\"")
+            << ").\n";
     for (int slot : result.emptySlots)
         out << "No file for slot " << slot << " " << SlotNames[slot]
             << ": kestrova-build needs one before it builds the theme.\n";
+    for (const std::string& name : result.replaced)
+        out << "Replaced " << Quoted(JoinPath(folder, name)) << ".\n";
     out << "Wrote " << result.written.size() << " files into " << folder << ": "
         << JoinPath(folder, ManifestFileName) << " builds the theme again.\n";
     return 0;

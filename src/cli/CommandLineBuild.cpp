@@ -7,9 +7,6 @@
 #include "model/WorkUnit.h"
 #include "package/Errors.h"
 
-#include <cerrno>
-#include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -30,7 +27,8 @@ constexpr std::string_view HelpText =
     "            DeepBlue scheme is packed\n"
     "\n"
     "--unpack takes THEME.sdt apart into DIR: its media under their entry names and a\n"
-    "theme.ini from which kestrova-build builds the theme again.\n"
+    "theme.ini from which kestrova-build builds the theme again. It replaces no file that DIR\n"
+    "already holds unless --force is given.\n"
     "\n"
     "Exit status: 0 when the theme was built, 1 when it was not, 2 for a wrong command line.\n";
 
@@ -93,22 +91,21 @@ std::string MissingSlots(const ThemeDocument& document) {
     return names;
 }
 
-int Build(const std::string& manifestPath, const std::string& outputDir, int packThreads,
+int Build(const BuildManifest& manifest, const std::string& manifestPath, const CommandLine& line,
           std::ostream& out, std::ostream& err) {
-    BuildManifest manifest = ReadBuildManifest(manifestPath, ReadUtcClock());
     PrivateStagingFolder staging;
     ThemeEditor editor(staging.Path());
     for (const MetadataFieldInfo& field : MetadataFields)
         editor.SetText(field.field, manifest.Metadata.*field.text);
     BuildOptions options;
-    options.outputDir = std::filesystem::absolute(outputDir).lexically_normal().string();
-    options.packThreads = packThreads;
+    options.outputDir = std::filesystem::absolute(line.outputDir).lexically_normal().string();
+    options.packThreads = line.packThreads;
 
-    auto onLine = [&](int line, auto stage) {
+    auto onLine = [&](int number, auto stage) {
         try {
             stage();
         } catch (const KestrovaError& error) {
-            throw KestrovaError(manifestPath + ":" + std::to_string(line) + ": " + error.what());
+            throw KestrovaError(manifestPath + ":" + std::to_string(number) + ": " + error.what());
         }
     };
     for (const SlotChoice& choice : manifest.Choices)
@@ -129,55 +126,37 @@ int Build(const std::string& manifestPath, const std::string& outputDir, int pac
     return 0;
 }
 
-bool ParseThreads(const std::string& text, int& threads) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
-    return error == std::errc() && end == text.data() + text.size() && threads >= 1;
-}
-
 } // namespace
 
-int RunCommandLineBuild(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err) {
-    if (!args.empty() && args[0] == "--unpack")
-        return RunThemeUnpack({args.begin() + 1, args.end()}, out, err);
-    std::string outputDir = ".";
-    int packThreads = 0;
-    std::string manifest;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << CommandLineUsage << '\n' << HelpText;
-            return 0;
-        }
-        std::string problem;
-        if (arg == "-o") {
-            if (i + 1 < args.size())
-                outputDir = args[++i];
-            else
-                problem = "-o needs an output folder";
-        } else if (arg == "-j") {
-            if (i + 1 < args.size() && ParseThreads(args[i + 1], packThreads))
-                ++i;
-            else
-                problem = "-j needs a number of threads from 1 up";
-        } else if (!arg.empty() && arg[0] == '-') {
-            problem = "unknown option " + arg;
-        } else if (manifest.empty()) {
-            manifest = arg;
-        } else {
-            problem = "only one manifest, please";
-        }
-        if (!problem.empty()) {
-            err << "kestrova-build: " << problem << '\n' << CommandLineUsage;
-            return 2;
-        }
-    }
-    if (manifest.empty()) {
-        err << "kestrova-build: no manifest given\n" << CommandLineUsage;
+int RunCommandLineBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                        const ManifestLook& look) {
+    const CommandLine line = ParseCommandLine(args);
+    if (!line.problem.empty()) {
+        err << "kestrova-build: " << line.problem << '\n' << line.usage;
         return 2;
     }
+    switch (line.mode) {
+    case CommandMode::Help:
+        out << CommandLineUsage << '\n' << HelpText;
+        return 0;
+    case CommandMode::Unpack:
+        return RunThemeUnpack(line.operands[0], line.operands[1],
+                              line.force ? ExistingFiles::Replaced : ExistingFiles::Refused, out,
+                              err);
+    case CommandMode::Check:
+        // kestrova-check, which holds the picture decoders, runs it (CheckProgram.h).
+        err << "kestrova-build: --check runs as kestrova-check\n";
+        return 1;
+    case CommandMode::Build:
+        break;
+    }
+    const std::string& manifestPath = line.operands[0];
     try {
-        return Build(manifest, outputDir, packThreads, out, err);
+        // Read once: the look before the build sees the very manifest the build packs.
+        const BuildManifest manifest = ReadBuildManifest(manifestPath, ReadUtcClock());
+        if (look)
+            look(manifest, err);
+        return Build(manifest, manifestPath, line, out, err);
     } catch (const std::exception& error) {
         err << "kestrova-build: " << error.what() << '\n';
         return 1;

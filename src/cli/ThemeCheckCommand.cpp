@@ -10,8 +10,6 @@
 #include "package/PathNames.h"
 #include "package/QuickCheck.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
 namespace {
@@ -27,18 +25,6 @@ constexpr std::string_view CheckHelpText =
 
 bool EndsWithSdt(std::string_view path) {
     return SameIgnoringAsciiCase(FileExtension(path), ".sdt");
-}
-
-// The manifest a build's arguments name: the first argument that is neither an option nor the
-// folder after -o.
-std::string ManifestArgument(const std::vector<std::string>& args) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-o")
-            ++i;
-        else if (!args[i].empty() && args[i][0] != '-')
-            return args[i];
-    }
-    return {};
 }
 
 } // namespace
@@ -92,28 +78,26 @@ int RunThemeCheck(const std::string& path, const ThemeChecker& check, std::ostre
 }
 
 bool AsksForCheck(const std::vector<std::string>& args) {
-    return std::find(args.begin(), args.end(), "--check") != args.end();
+    return ParseCommandLine(args).mode == CommandMode::Check;
 }
 
 int RunCheckCommand(const std::vector<std::string>& args, const ThemeChecker& check,
                     std::ostream& out, std::ostream& err) {
-    if (args.size() != 2 || args[0] != "--check") {
-        err << "kestrova-build: --check takes one manifest or theme and nothing else\n"
-            << CheckUsage;
+    CommandLine line = ParseCommandLine(args);
+    if (line.problem.empty() && line.mode != CommandMode::Check) {
+        line.problem = "--check takes one manifest or theme and nothing else";
+        line.usage = CheckUsage;
+    }
+    if (!line.problem.empty()) {
+        err << "kestrova-build: " << line.problem << '\n' << line.usage;
         return 2;
     }
-    return RunThemeCheck(args[1], check, out, err);
+    return RunThemeCheck(line.operands[0], check, out, err);
 }
 
-void PrintBuildFindings(const std::string& manifestPath, std::ostream& err) {
-    ThemeReport report;
-    try {
-        const BuildManifest manifest = ReadBuildManifest(manifestPath, ReadUtcClock());
-        report = QuickCheckTheme(ManifestFiles(manifest));
-        report.scheme = CheckSchemeFile(manifest.SchemeFile);
-    } catch (const std::exception&) {
-        return;
-    }
+void PrintBuildFindings(const BuildManifest& manifest, std::ostream& err) {
+    ThemeReport report = QuickCheckTheme(ManifestFiles(manifest));
+    report.scheme = CheckSchemeFile(manifest.SchemeFile);
     for (const ElementReport& element : report.elements)
         for (const Finding& finding : element.findings)
             if (GradeOf(finding.code) != CheckGrade::Note)
@@ -124,15 +108,8 @@ void PrintBuildFindings(const std::string& manifestPath, std::ostream& err) {
 }
 
 int RunBuildProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const bool help = std::find(args.begin(), args.end(), "--help") != args.end() ||
-                      std::find(args.begin(), args.end(), "-h") != args.end();
-    if (help) {
-        const int status = RunCommandLineBuild(args, out, err);
+    const int status = RunCommandLineBuild(args, out, err, PrintBuildFindings);
+    if (status == 0 && ParseCommandLine(args).mode == CommandMode::Help)
         out << CheckHelpText;
-        return status;
-    }
-    const std::string manifest = ManifestArgument(args);
-    if (!manifest.empty())
-        PrintBuildFindings(manifest, err);
-    return RunCommandLineBuild(args, out, err);
+    return status;
 }

@@ -3,19 +3,16 @@
 // picture decoders live above the core, so the program hands the check in; a build takes its
 // own quick look, which needs none.
 
+#include "CommandLine.h"
 #include "app/BuildManifest.h"
 #include "package/ElementCheck.h"
 
 #include <functional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 using ThemeChecker = std::function<ThemeReport(const ThemeFiles&)>;
-
-inline constexpr std::string_view CheckUsage =
-    "usage: kestrova-build --check MANIFEST.ini|THEME.sdt\n";
 
 /// The chosen file of each slot: a slot chosen more than once keeps its last file.
 ThemeFiles ManifestFiles(const BuildManifest& manifest);
@@ -40,8 +37,8 @@ int RunCheckCommand(const std::vector<std::string>& args, const ThemeChecker& ch
                     std::ostream& out, std::ostream& err);
 
 /// The errors and warnings a quick look finds in the manifest's files, one line each, for a
-/// build that goes on regardless. Silent when the manifest cannot be read: the build says why.
-void PrintBuildFindings(const std::string& manifestPath, std::ostream& err);
+/// build that goes on regardless.
+void PrintBuildFindings(const BuildManifest& manifest, std::ostream& err);
 
 /// kestrova-build's arguments when they ask for no check: builds, after printing the findings of
 /// the manifest's files.

@@ -5,6 +5,7 @@
 #include "PathNames.h"
 
 #include <algorithm>
+#include <cerrno>
 
 const char* GradeName(CheckGrade grade) {
     switch (grade) {
@@ -67,19 +68,25 @@ bool ThemeUnfit(const ThemeReport& report) {
     return tally.errors > 0 || tally.missing > 0;
 }
 
-std::optional<MappedFile> OpenElementFile(ElementReport& report) {
-    MappedFile file = MappedFile::Open(report.path);
+std::optional<FileBytes> OpenElementFile(ElementReport& report) {
+    FileBytes file = FileBytes::Read(report.path, MaxElementFileSize);
+    report.facts.fileSize = file.Size();
     switch (file.State()) {
-    case MappedFile::Status::Failed:
+    case FileBytes::Status::Failed:
         report.findings.emplace_back(FindingCode::Unreadable, SystemReason(file.Error()));
         return std::nullopt;
-    case MappedFile::Status::NotRegular:
+    case FileBytes::Status::NotRegular:
         report.findings.emplace_back(FindingCode::NotAFile);
         return std::nullopt;
-    case MappedFile::Status::Opened:
+    case FileBytes::Status::CutShort:
+        report.findings.emplace_back(FindingCode::Unreadable, "it grew shorter while it was read");
+        return std::nullopt;
+    case FileBytes::Status::TooLarge:
+        report.findings.emplace_back(FindingCode::Unreadable, SystemReason(EFBIG));
+        return std::nullopt;
+    case FileBytes::Status::Read:
         break;
     }
-    report.facts.fileSize = file.Bytes().size();
     if (file.Bytes().empty()) {
         report.findings.emplace_back(FindingCode::EmptyFile);
         return std::nullopt;
@@ -135,7 +142,7 @@ ElementReport CheckMelodyFile(int slot, const std::string& path) {
     report.path = path;
     if (path.empty())
         return report;
-    if (std::optional<MappedFile> file = OpenElementFile(report))
+    if (std::optional<FileBytes> file = OpenElementFile(report))
         JudgeMelody(report, file->Bytes());
     SortFindings(report);
     return report;
@@ -149,7 +156,7 @@ ElementReport CheckElementFile(int slot, const std::string& path, const PictureR
     report.path = path;
     if (path.empty())
         return report;
-    std::optional<MappedFile> file = OpenElementFile(report);
+    std::optional<FileBytes> file = OpenElementFile(report);
     if (!file)
         return report;
     const std::string_view bytes = file->Bytes();
@@ -175,15 +182,21 @@ SchemeReport CheckSchemeFile(const std::string& path) {
     report.path = path;
     if (path.empty())
         return report;
-    const MappedFile file = MappedFile::Open(path);
+    const FileBytes file = FileBytes::Read(path, MaxElementFileSize);
     switch (file.State()) {
-    case MappedFile::Status::Failed:
+    case FileBytes::Status::Failed:
         report.findings.emplace_back(FindingCode::Unreadable, SystemReason(file.Error()));
         return report;
-    case MappedFile::Status::NotRegular:
+    case FileBytes::Status::NotRegular:
         report.findings.emplace_back(FindingCode::NotAFile);
         return report;
-    case MappedFile::Status::Opened:
+    case FileBytes::Status::CutShort:
+        report.findings.emplace_back(FindingCode::Unreadable, "it grew shorter while it was read");
+        return report;
+    case FileBytes::Status::TooLarge:
+        report.findings.emplace_back(FindingCode::Unreadable, SystemReason(EFBIG));
+        return report;
+    case FileBytes::Status::Read:
         break;
     }
     report.fileSize = file.Bytes().size();

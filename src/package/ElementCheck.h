@@ -4,7 +4,7 @@
 // kestrova-build can each say them in their own language.
 
 #include "ColourSchemeFile.h"
-#include "MappedFile.h"
+#include "FileBytes.h"
 #include "model/WorkUnit.h"
 
 #include <array>
@@ -29,7 +29,7 @@ enum class CheckGrade {
 };
 
 enum class FindingCode {
-    Unreadable,        // error: the file cannot be opened or read; detail: the system's reason
+    Unreadable,        // error: the file cannot be opened or read; detail: the reason
     NotAFile,          // error: a folder, a pipe or a device
     EmptyFile,         // error
     NotAPicture,       // error: no picture decoder knows the content
@@ -117,9 +117,13 @@ bool ThemeUnfit(const ThemeReport& report);
 
 // The parts of an element's check that need no picture decoder.
 
-/// Reads the file's size and maps it; nothing when a finding (unreadable, not a file, empty) ends
+/// The most of a chosen file a check reads: as much as one element of a theme may hold when the
+/// theme is opened again (ThemeArchiveLimits). A larger file is unreadable to it.
+inline constexpr std::uint64_t MaxElementFileSize = 64 << 20;
+
+/// Reads the file's size and bytes; nothing when a finding (unreadable, not a file, empty) ends
 /// the check there.
-std::optional<MappedFile> OpenElementFile(ElementReport& report);
+std::optional<FileBytes> OpenElementFile(ElementReport& report);
 
 /// The melody's format from its content, and whether its extension names that format.
 void JudgeMelody(ElementReport& report, std::string_view bytes);

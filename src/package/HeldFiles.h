@@ -1,6 +1,7 @@
 #pragma once
-// The temporary files a run works in (the archive being written beside its final name, the
-// command-line builder's staging folder) are held with an flock for as long as they are in use.
+// The temporary files a run works in (the archive being written beside its final name, a file
+// being written beside the one it replaces, the command-line builder's staging folder) are held
+// with an flock for as long as they are in use.
 // A run stopped by a signal removes what it holds at once; what a crash or SIGKILL leaves behind
 // a later run finds unlocked and removes, and what another running build holds stays untouched.
 

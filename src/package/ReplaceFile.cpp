@@ -1,6 +1,7 @@
 #include "ReplaceFile.h"
 
 #include "Errors.h"
+#include "HeldFiles.h"
 #include "PathNames.h"
 #include "StagedFile.h"
 #include "SystemCalls.h"
@@ -23,6 +24,10 @@ void CheckReplaceable(const std::string& path) {
 void ReplaceFile(const std::string& path, std::string_view bytes,
                  std::optional<std::uint32_t> dosDateTime) {
     CheckReplaceable(path);
+    // What a run killed outright while it replaced this file left beside it; what a running one
+    // holds stays.
+    const std::string_view name = FileNamePart(path);
+    RemoveStaleLeftovers(path.substr(0, path.size() - name.size()), TemporaryNamePrefix(name));
     StageFileBytes(path, bytes, dosDateTime, Flush::ToDisk);
 }
 

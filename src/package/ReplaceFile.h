@@ -15,7 +15,8 @@
 void CheckReplaceable(const std::string& path);
 
 /// Writes bytes as the whole of path, with the DOS date and time as modification time when one
-/// is given. Throws StreamError; on failure path is as it was and no temporary file is left.
+/// is given, after removing the temporary files that runs killed while replacing it left. Throws
+/// StreamError; on failure path is as it was and no temporary file is left.
 void ReplaceFile(const std::string& path, std::string_view bytes,
                  std::optional<std::uint32_t> dosDateTime = std::nullopt);
 

@@ -24,6 +24,11 @@ int LockExclusively(const FileHandle& file) {
 
 } // namespace
 
+std::string TemporaryNamePrefix(std::string_view name) {
+    // Cut short, so a name near the file system's limit still leaves room for the suffix.
+    return "." + std::string(name.substr(0, 200)) + ".";
+}
+
 void StagedFile::Stamp(std::uint32_t dosDateTime) {
     struct timespec times[2] = {{0, UTIME_OMIT}, {UnixFromDosDateTime(dosDateTime), 0}};
     Sys.Futimens(file_.Fd(), times);
@@ -33,7 +38,9 @@ StagedFile::~StagedFile() {
     if (committed_ || temporaryPath_.empty())
         return;
     file_.Close();
+    // Removed while still locked and held, so neither a signal nor a sweep finds it between.
     Sys.Unlink(temporaryPath_.c_str());
+    held_.reset();
 }
 
 int StagedFile::LockReplacedFile(const std::string& path, const struct stat* source) {
@@ -63,18 +70,26 @@ int StagedFile::Create(const std::string& path, const struct stat* source) {
     std::string_view name = FileNamePart(path);
     std::string folder = path.substr(0, path.size() - name.size());
     int error = EEXIST;
+    CleanupSignalsDeferred deferred;
     for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-        // Cut short, so a name near the file system's limit still leaves room for the suffix.
-        std::string candidate =
-            folder + "." + std::string(name.substr(0, 200)) + "." + RandomNameSuffix();
+        std::string candidate = folder + TemporaryNamePrefix(name) + RandomNameSuffix();
         file_ = FileHandle::Open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         error = file_.IsOpen() ? 0 : errno;
+        if (error == 0 && !ClaimFresh(file_)) {
+            // Another run's sweep of leftovers took it first, and removes it.
+            file_.Close();
+            error = EEXIST;
+        }
         if (error == 0)
             temporaryPath_ = std::move(candidate);
     }
     if (error != 0)
         return error;
-    return LockExclusively(file_);
+    lock_ = FileHandle(fcntl(file_.Fd(), F_DUPFD_CLOEXEC, 0));
+    if (!lock_.IsOpen())
+        return errno;
+    held_.emplace(temporaryPath_, lock_.Fd());
+    return 0;
 }
 
 int StagedFile::Finish(Flush flush) {
@@ -88,6 +103,8 @@ int StagedFile::Commit() {
     if (Sys.Rename(temporaryPath_.c_str(), path_.c_str()) != 0)
         return errno;
     committed_ = true;
+    held_.reset();
+    lock_.Close();
     replaced_.Close();
     return 0;
 }

@@ -13,8 +13,39 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: kestrova [THEME.sdt]\n"
+    "       kestrova --help | --version\n"
+    "\n"
+    "Opens the window in which you make a theme for the Benq-Siemens EL71 phone, with THEME.sdt\n"
+    "in it when one is given. kestrova-build builds, checks and takes apart themes from the\n"
+    "command line (kestrova-build --help).\n";
+
+// Answered before the application starts, so that they need no display and open no window.
+bool AnswersCommandLine(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(Usage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Kestrova %s\n", KESTROVA_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    if (AnswersCommandLine(argc, argv))
+        return 0;
     QApplication application(argc, argv);
     // Before any window or box, so that all of them open in the language chosen last time.
     SetLanguage(RememberedLanguage());

@@ -2,9 +2,11 @@
 // SIGINT, SIGTERM or SIGHUP; after SIGKILL leftovers that the next run removes, without touching
 // those of a build still running.
 
+#include "app/PrivateStagingFolder.h"
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
 #include "model/WorkUnit.h"
+#include "package/SystemCalls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -194,6 +196,125 @@ TEST_F(BuildCleanupTest, NextRunRemovesLeftoversNoRunningBuildHolds) {
         EXPECT_EQ(test::ReadFile(path), "not ours") << path;
     EXPECT_EQ(fs::symlink_status(pipe).type(), fs::file_type::fifo);
     EXPECT_TRUE(fs::exists(out + "/Demo.sdt"));
+}
+
+/// Files whose names start with "." (temporaries) in folder.
+std::vector<std::string> HiddenFiles(const std::string& folder) {
+    std::vector<std::string> hidden;
+    for (const std::string& name : Contents(folder))
+        if (name[0] == '.')
+            hidden.push_back(name);
+    return hidden;
+}
+
+TEST_F(BuildCleanupTest, UnpackStoppedBySignalLeavesNoTemporary) {
+    ASSERT_EQ(BuildHere(Manifest(1 << 20)), 0);
+    const std::string archive = out + "/Demo.sdt";
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string into = folder / ("unpacked-" + std::to_string(signal));
+        pid_t child = StartBuild({"--unpack", archive, into});
+        ASSERT_GT(child, 0);
+        int status = 0;
+        bool finished = false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!finished && std::chrono::steady_clock::now() < deadline &&
+               !(fs::exists(into) && !HiddenFiles(into).empty())) {
+            finished = waitpid(child, &status, WNOHANG) == child;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        if (!finished) {
+            kill(child, signal);
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+        }
+        ASSERT_FALSE(finished) << "the unpack ended before the signal, status " << status;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(HiddenFiles(into), std::vector<std::string>{});
+    }
+}
+
+TEST_F(BuildCleanupTest, NextUnpackRemovesLeftoversNoRunningUnpackHolds) {
+    ASSERT_EQ(BuildHere(Manifest(100)), 0);
+    const std::string into = folder / "unpacked";
+    fs::create_directories(into);
+    const std::string stale = into + "/.theme.ini.Kd93fA";
+    const std::string staleMedia = into + "/.idle_wallpaper.bin.x0Y1z2";
+    const std::string live = into + "/.theme.ini.Zq01x7";
+    const std::string lookalike = into + "/.theme.ini.backup1";
+    for (const std::string& path : {stale, staleMedia, live, lookalike})
+        test::WriteFile(path, "partial");
+    int liveFd = open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(liveFd, LOCK_EX | LOCK_NB), 0);
+
+    std::ostringstream output, errors;
+    EXPECT_EQ(RunCommandLineBuild({"--unpack", out + "/Demo.sdt", into}, output, errors), 0)
+        << errors.str();
+    close(liveFd);
+    EXPECT_EQ(HiddenFiles(into),
+              (std::vector<std::string>{".theme.ini.Zq01x7", ".theme.ini.backup1"}));
+}
+
+// Another run's sweep of stale staging folders can find this run's folder in the moment between
+// its making and its locking; the run then makes another and goes on.
+TEST_F(BuildCleanupTest, StagingFolderSweptBeforeItIsLockedIsMadeAgain) {
+    test::ScopedSystemCalls restore;
+    static std::string tmpFolder;
+    static int sweeps;
+    tmpFolder = tmp + "/kestrova-build-";
+    // Each case stands for what another run's sweep does to the first folder this one makes.
+    using Sweep = void (*)(const char* path, int fd);
+    static Sweep sweep;
+    const struct {
+        const char* name;
+        bool beforeOpen;
+        Sweep sweep;
+    } cases[] = {
+        {"removed before it is opened", true, [](const char* path, int) { rmdir(path); }},
+        {"removed once opened", false, [](const char* path, int) { rmdir(path); }},
+        {"locked by the sweep, then removed", false,
+         [](const char* path, int) {
+             // The sweep's lock outlives the removal until its descriptor closes.
+             static int sweeping = -1;
+             if (sweeping >= 0)
+                 close(sweeping);
+             sweeping = open(path, O_RDONLY | O_DIRECTORY);
+             flock(sweeping, LOCK_EX | LOCK_NB);
+             rmdir(path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sweeps = 0;
+        sweep = c.sweep;
+        if (c.beforeOpen)
+            Sys.Open = [](const char* path, int flags, mode_t mode) {
+                if (std::string(path).rfind(tmpFolder, 0) == 0 && sweeps++ == 0)
+                    sweep(path, -1);
+                return RealSystemCalls.Open(path, flags, mode);
+            };
+        else
+            Sys.Open = [](const char* path, int flags, mode_t mode) {
+                int fd = RealSystemCalls.Open(path, flags, mode);
+                if (std::string(path).rfind(tmpFolder, 0) == 0 && sweeps++ == 0)
+                    sweep(path, fd);
+                return fd;
+            };
+        std::string made;
+        try {
+            PrivateStagingFolder staging;
+            made = staging.Path();
+            EXPECT_TRUE(fs::is_directory(made));
+            // Held: no sweep can take it now.
+            int other = open(made.c_str(), O_RDONLY | O_DIRECTORY);
+            EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+            close(other);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << error.what();
+        }
+        EXPECT_EQ(sweeps, 2) << "the swept folder was not made again";
+        Sys = RealSystemCalls;
+        EXPECT_EQ(Contents(tmp), std::vector<std::string>{});
+    }
 }
 
 } // namespace

@@ -53,6 +53,8 @@ protected:
 } // namespace
 
 TEST_F(CommandLineBuildTest, CommandLine) {
+    const std::string usage(CommandLineUsage);
+    const std::string unpackUsage = "usage: kestrova-build --unpack [--force] THEME.sdt DIR\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -77,6 +79,18 @@ TEST_F(CommandLineBuildTest, CommandLine) {
          1,
          "kestrova-build: cannot read manifest \"" + (folder / "none.ini") +
              "\": File not found\n"},
+        {{"-j"}, 2, "kestrova-build: -j needs a number of threads from 1 up\n" + usage},
+        {{"--bogus", "a.ini"}, 2, "kestrova-build: unknown option --bogus\n" + usage},
+        {{"--force", "a.ini"}, 2, "kestrova-build: --force goes only with --unpack\n" + usage},
+        {{"--check", "--unpack", "a.sdt", "b"},
+         2,
+         "kestrova-build: --check and --unpack do not go together\n" + usage},
+        {{"--unpack", "-o", "x", "a.sdt", "b"},
+         2,
+         "kestrova-build: -o does not go with --unpack\n" + unpackUsage},
+        {{"--unpack=a.sdt", "b"}, 2, "kestrova-build: --unpack takes no value\n" + usage},
+        // After "--", a name that starts with "-" is a file.
+        {{"--", "-o"}, 1, "kestrova-build: cannot read manifest \"-o\": File not found\n"},
     };
     for (const Case& c : cases) {
         Outcome outcome = Run(c.args);
@@ -86,6 +100,7 @@ TEST_F(CommandLineBuildTest, CommandLine) {
     Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind(CommandLineUsage, 0), 0u);
+    EXPECT_NE(help.out.find("--force"), std::string::npos);
 }
 
 TEST_F(CommandLineBuildTest, IncompleteThemeNamesTheMissingSlots) {

@@ -8,11 +8,14 @@
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
 #include "package/ColourScheme.h"
+#include "package/SystemCalls.h"
 
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -311,6 +314,76 @@ TEST_F(ThemeCheckCommandTest, ASchemeThatBreaksTheFormatIsReportedLikeAnElement)
             packed += "; " + finding;
         EXPECT_NE(archive.out.find("\n" + packed), std::string::npos) << archive.out;
     }
+}
+
+TEST_F(ThemeCheckCommandTest, QuickLookReadsTheManifestTheBuildReads) {
+    const std::string manifest = FitManifest();
+    test::WriteFile(folder / "4.gif", media::Gif(1, 1, 1));
+    const std::string warning =
+        "kestrova-build: switch_on_animation (4): warning: an animation of a single frame\n";
+    const std::string out = folder / "out";
+    // However the options stand around it, the manifest is the one file named.
+    const std::vector<std::string> cases[] = {
+        {"-j", "2", manifest, "-o", out},  {"-j2", "-o", out, manifest},
+        {manifest, "-o", out, "-j", "3"},  {"-o", out, "--", manifest},
+        {"-o" + out, "-j", "1", manifest},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        fs::remove(folder / "out/Demo.sdt");
+        Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, 0) << args[0] << " " << args[1] << "\n" << outcome.err;
+        EXPECT_EQ(outcome.err, warning) << args[0] << " " << args[1];
+        EXPECT_TRUE(fs::exists(folder / "out/Demo.sdt"));
+    }
+}
+
+TEST_F(ThemeCheckCommandTest, ReadsTheManifestOnce) {
+    const std::string manifest = FitManifest();
+    test::ScopedSystemCalls restore;
+    static std::string watched;
+    static int opened;
+    watched = manifest;
+    opened = 0;
+    Sys.Open = [](const char* path, int flags, mode_t mode) {
+        if (path == watched)
+            ++opened;
+        return RealSystemCalls.Open(path, flags, mode);
+    };
+    Outcome outcome = Run({"-o", folder / "out", manifest});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(opened, 1);
+}
+
+// Neither a build, nor a check, nor an unpack waits on a pipe or reads a device without end.
+TEST_F(ThemeCheckCommandTest, WhatIsNoFileIsRefusedAtOnce) {
+    const std::string pipe = folder / "pipe.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string pipeArchive = folder / "pipe.sdt";
+    ASSERT_EQ(mkfifo(pipeArchive.c_str(), 0600), 0);
+    auto notAFile = [](const std::string& path) {
+        return "kestrova-build: cannot read manifest \"" + path + "\": it is not a regular file\n";
+    };
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-o", folder / "out", pipe}, notAFile(pipe)},
+        {{"-o", folder / "out", "/dev/zero"}, notAFile("/dev/zero")},
+        {{"--check", pipe}, notAFile(pipe)},
+        {{"--check", "/dev/zero"}, notAFile("/dev/zero")},
+        {{"--unpack", pipeArchive, folder / "unpacked"},
+         "kestrova-build: Cannot open theme \"" + pipeArchive + "\". It is not a file\n"},
+        {{"--unpack", "/dev/zero", folder / "unpacked"},
+         "kestrova-build: Cannot open theme \"/dev/zero\". It is not a file\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string outcome = test::OutcomeInChild([&] {
+            Outcome run = Run(c.args);
+            return std::to_string(run.status) + " " + run.err;
+        });
+        EXPECT_EQ(outcome, "1 " + c.err);
+    }
+    EXPECT_FALSE(fs::exists(folder / "unpacked"));
 }
 
 TEST(CheckReportText, SaysEachFindingInAWord) {

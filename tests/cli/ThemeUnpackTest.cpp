@@ -7,6 +7,7 @@
 #include "package/ColourScheme.h"
 #include "package/Errors.h"
 #include "package/SystemCalls.h"
+#include "package/ThemeText.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -98,7 +99,7 @@ TEST_F(ThemeUnpackTest, TheCommandTellsWhatItCouldNotCarryOver) {
 TEST_F(ThemeUnpackTest, AnUnreadableOrMissingDescriptorIsSaid) {
     PackTheme({{"idle_wallpaper.jpg", "jpeg"}, {"config.spc", "Title: not XML"}});
     std::ostringstream stdOut, stdErr;
-    EXPECT_EQ(RunThemeUnpack({zipName, out}, stdOut, stdErr), 0);
+    EXPECT_EQ(RunThemeUnpack(zipName, out, ExistingFiles::Refused, stdOut, stdErr), 0);
     EXPECT_TRUE(stdOut.str().starts_with(
         "config.spc cannot be read (syntax error at line 1, column 1): its files are matched to "
         "slots by their names, and the title is taken from the archive's name.\n"
@@ -118,7 +119,7 @@ TEST_F(ThemeUnpackTest, NeverWritesThroughASymbolicLink) {
         fs::create_directories(out);
         fs::create_symlink(outside, out + "/" + name);
         try {
-            UnpackTheme(zipName, out);
+            UnpackTheme(zipName, out, ExistingFiles::Replaced);
             ADD_FAILURE() << "unpacked";
         } catch (const StreamError& error) {
             EXPECT_EQ(error.what(), "Cannot create file \"" + out + "/" + name +
@@ -147,7 +148,7 @@ TEST_F(ThemeUnpackTest, ReplacesFilesWholeOrNotAtAll) {
         return RealSystemCalls.Write(fd, data, size);
     };
     try {
-        UnpackTheme(zipName, out);
+        UnpackTheme(zipName, out, ExistingFiles::Replaced);
         ADD_FAILURE() << "unpacked";
     } catch (const StreamError& error) {
         EXPECT_STREQ(error.what(), "Stream write error");
@@ -158,9 +159,113 @@ TEST_F(ThemeUnpackTest, ReplacesFilesWholeOrNotAtAll) {
     EXPECT_EQ(ReadFile(out + "/theme.ini"), "old manifest");
 
     Sys = RealSystemCalls;
-    UnpackTheme(zipName, out);
+    UnpackTheme(zipName, out, ExistingFiles::Replaced);
     EXPECT_EQ(ReadFile(out + "/progressbar.png"), "new png");
     EXPECT_EQ(Manifest().Choices.size(), 2u);
+}
+
+TEST_F(ThemeUnpackTest, ReplacesFilesAlreadyThereOnlyWhenForced) {
+    PackTheme({{"idle_wallpaper.jpg", "new jpeg"}, {"progressbar.png", "new png"}});
+    const std::string refusal = "\" is already there: --unpack replaces files only when given "
+                                "--force\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> there; // files in the folder before, each holding "old"
+        bool force;
+        int status;
+        std::string err;
+        std::string replaced;
+    } cases[] = {
+        {"a folder of other files", {"notes.txt"}, false, 0, "", ""},
+        {"the manifest there",
+         {"theme.ini"},
+         false,
+         1,
+         "kestrova-build: \"" + out + "/theme.ini" + refusal,
+         ""},
+        // The first the unpack would write is named.
+        {"a picture and the manifest there",
+         {"progressbar.png", "theme.ini"},
+         false,
+         1,
+         "kestrova-build: \"" + out + "/progressbar.png" + refusal,
+         ""},
+        {"forced",
+         {"progressbar.png", "theme.ini"},
+         true,
+         0,
+         "",
+         "Replaced \"" + out + "/progressbar.png\".\nReplaced \"" + out + "/theme.ini\".\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out);
+        fs::create_directories(out);
+        for (const std::string& name : c.there)
+            WriteFile(out + "/" + name, "old");
+        std::vector<std::string> args = {"--unpack", zipName, out};
+        if (c.force)
+            args.insert(args.begin() + 1, "--force");
+        std::ostringstream stdOut, stdErr;
+        EXPECT_EQ(RunCommandLineBuild(args, stdOut, stdErr), c.status);
+        EXPECT_EQ(stdErr.str(), c.err);
+        if (c.status != 0) {
+            EXPECT_EQ(stdOut.str(), "");
+            EXPECT_EQ(FolderContents(out), c.there);
+            for (const std::string& name : c.there)
+                EXPECT_EQ(ReadFile(out + "/" + name), "old") << name;
+            continue;
+        }
+        EXPECT_NE(stdOut.str().find(c.replaced + "Wrote 3 files"), std::string::npos)
+            << stdOut.str();
+        EXPECT_EQ(ReadFile(out + "/progressbar.png"), "new png");
+        EXPECT_EQ(Manifest().Choices.size(), 2u);
+    }
+}
+
+// What the theme's code page cannot hold, a rebuild cannot write: such texts become what it can,
+// and the unpack says so instead of promising a rebuild that fails.
+TEST_F(ThemeUnpackTest, TextsAManifestCannotCarryExactlyAreSaid) {
+    const std::string lineBreaks = "line breaks become blanks";
+    const std::string undefined = "characters a theme cannot carry in Windows-1251 become \"_\"";
+    const struct {
+        std::string texts; // txt lines of config.spc, in Windows-1251
+        std::string said;
+        std::string title, author;
+    } cases[] = {
+        {"<txt name=\"Title:\" content=\"Two&#10;lines\"/>",
+         "theme.ini cannot hold the title exactly as the theme has it (" + lineBreaks + ").\n",
+         "Two lines", ""},
+        // 0x98 is the one byte Windows-1251 leaves undefined.
+        {"<txt name=\"Title:\" content=\"Cross \x98 Bones\"/>"
+         "<txt name=\"Author:\" content=\"\xC0\xED\xED\xE0 \x98\"/>",
+         "theme.ini cannot hold the title exactly as the theme has it (" + undefined +
+             ").\ntheme.ini cannot hold the author exactly as the theme has it (" + undefined +
+             ").\n",
+         "Cross _ Bones", "Анна _"},
+        // XML takes DEL as it stands; a theme's texts cannot hold it.
+        {"<txt name=\"Title:\" content=\"Rub\x7Fout\"/>",
+         "theme.ini cannot hold the title exactly as the theme has it (" + undefined + ").\n",
+         "Rub_out", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove(zipName);
+        PackTheme({{"idle_wallpaper.jpg", "jpeg"},
+                   {"config.spc", "<package>" + c.texts +
+                                      "<res name=\"idle_wallpaper\" src=\"idle_wallpaper.jpg\"/>"
+                                      "</package>"}});
+        fs::remove_all(out);
+        std::ostringstream stdOut, stdErr;
+        EXPECT_EQ(RunCommandLineBuild({"--unpack", zipName, out}, stdOut, stdErr), 0);
+        EXPECT_NE(stdOut.str().find(c.said), std::string::npos) << stdOut.str();
+        const ThemeMetadata texts = Manifest().Metadata;
+        EXPECT_EQ(texts.Title, c.title);
+        EXPECT_EQ(texts.Author, c.author);
+        // What a rebuild writes into its config.spc.
+        for (const std::string* text : {&texts.Title, &texts.Author})
+            EXPECT_NO_THROW(ThemeTextBytes(*text, CodePage::Windows1251, "text"));
+    }
 }
 
 TEST(ThemeUnpackCommand, WrongCommandLines) {
@@ -172,7 +277,7 @@ TEST(ThemeUnpackCommand, WrongCommandLines) {
         std::ostringstream out, err;
         EXPECT_EQ(RunCommandLineBuild(args, out, err), 2);
         EXPECT_EQ(err.str(), "kestrova-build: --unpack needs a theme archive and a folder\n"
-                             "usage: kestrova-build --unpack THEME.sdt DIR\n");
+                             "usage: kestrova-build --unpack [--force] THEME.sdt DIR\n");
     }
     TempFolder folder;
     std::ostringstream out, err;

@@ -2,9 +2,11 @@
 
 #include "TestSupport.h"
 #include "package/Errors.h"
+#include "package/SystemCalls.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,4 +134,64 @@ TEST_F(BuildManifestTest, UnreadableManifest) {
         EXPECT_EQ(error.what(),
                   "cannot read manifest \"" + (folder / "none.ini") + "\": File not found");
     }
+}
+
+// Whatever stands in a manifest's place, the reader answers at once: a pipe nobody writes to, a
+// device that never ends, a folder, a file far larger than a manifest, a theme archive.
+TEST_F(BuildManifestTest, RefusesWhatIsNoManifestAtOnce) {
+    const std::string pipe = folder / "pipe.ini";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string large = folder / "large.ini";
+    test::WriteFile(large, "[theme]\ntitle=x\n");
+    std::filesystem::resize_file(large, (16 << 20) + 1);
+    const std::string archive = folder / "Demo.sdt";
+    test::WriteFile(archive, std::string("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10));
+    const std::string notAFile = "\": it is not a regular file";
+    const struct {
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {pipe, "cannot read manifest \"" + pipe + notAFile},
+        {"/dev/zero", "cannot read manifest \"/dev/zero" + notAFile},
+        {"/dev/null", "cannot read manifest \"/dev/null" + notAFile},
+        {folder / "media", "cannot read manifest \"" + (folder / "media") + notAFile},
+        {large, "cannot read manifest \"" + large +
+                    "\": it is larger than 16 MiB, the most a "
+                    "manifest may be"},
+        {archive, archive + ": this is a theme archive, not a manifest; kestrova-build --check "
+                            "checks it and --unpack takes it apart"},
+    };
+    for (const auto& c : cases) {
+        const std::string outcome = test::OutcomeInChild([&] {
+            ReadBuildManifest(c.path, Today);
+            return std::string("read");
+        });
+        EXPECT_EQ(outcome, "threw: " + c.message);
+    }
+}
+
+// A manifest is read a line at a time and no further than its first fault, however long it is.
+TEST_F(BuildManifestTest, StopsReadingAtTheFirstFault) {
+    std::string text = "[theme]\ntitle=x\nauthor Ann\n";
+    while (text.size() < (4 << 20))
+        text += "; a remark that goes on for a while, to make the manifest long\n";
+    text += "url=\xFF\n";
+    Write(text);
+
+    test::ScopedSystemCalls restore;
+    static std::size_t bytesRead;
+    bytesRead = 0;
+    Sys.Read = [](int fd, void* buffer, size_t size) -> ssize_t {
+        ssize_t n = RealSystemCalls.Read(fd, buffer, size);
+        if (n > 0)
+            bytesRead += static_cast<std::size_t>(n);
+        return n;
+    };
+    try {
+        ReadBuildManifest(manifest, Today);
+        ADD_FAILURE() << "accepted";
+    } catch (const KestrovaError& error) {
+        EXPECT_EQ(error.what(), manifest + ":3: no \"=\" on this line: \"author Ann\"");
+    }
+    EXPECT_LT(bytesRead, 1u << 20);
 }

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "package/MediaSniffing.h"
 #include "package/PictureStructure.h"
+#include "package/QuickCheck.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -366,6 +367,9 @@ TEST(CheckMelodyFile, ReadsWhatIsThereAndNeverWaits) {
     test::WriteFile(folder / "text.mid", "not a melody\n");
     test::WriteFile(folder / "empty.mid", "");
     ASSERT_EQ(mkfifo((folder / "pipe.mid").c_str(), 0600), 0);
+    // More than a theme opened again may hold in one element; not read at all.
+    test::WriteFile(folder / "huge.mid", media::Midi());
+    std::filesystem::resize_file(folder / "huge.mid", MaxElementFileSize + 1);
     using F = FindingCode;
     const struct {
         std::string name;
@@ -381,6 +385,7 @@ TEST(CheckMelodyFile, ReadsWhatIsThereAndNeverWaits) {
         {"empty.mid", "", 0, {Finding(F::EmptyFile)}},
         {"pipe.mid", "", 0, {Finding(F::NotAFile)}},
         {"none.mid", "", 0, {Finding(F::Unreadable, "No such file or directory")}},
+        {"huge.mid", "", MaxElementFileSize + 1, {Finding(F::Unreadable, "File too large")}},
         {"", "", 0, {Finding(F::NotAFile)}}, // the folder itself
     };
     for (const auto& c : cases) {
@@ -393,4 +398,41 @@ TEST(CheckMelodyFile, ReadsWhatIsThereAndNeverWaits) {
     ElementReport missing = CheckMelodyFile(0, "");
     EXPECT_TRUE(missing.Missing());
     EXPECT_TRUE(missing.findings.empty());
+}
+
+// An export still being written can be cut short while the check reads it; the check says so
+// instead of dying of SIGBUS.
+TEST(QuickCheckElement, AFileCutShortWhileReadIsAnError) {
+    test::TempFolder folder;
+    test::ScopedSystemCalls restore;
+    static std::string cutPath;
+    static ino_t cutInode;
+    // The file is cut to nothing the moment its size has been read.
+    Sys.Fstat = [](int fd, struct stat* info) {
+        int result = RealSystemCalls.Fstat(fd, info);
+        if (result == 0 && info->st_ino == cutInode)
+            truncate(cutPath.c_str(), 0);
+        return result;
+    };
+    const struct {
+        int slot;
+        std::string name;
+        std::string bytes;
+    } cases[] = {
+        {7, "wall.png", std::string(1 << 16, 'x')},
+        {4, "on.gif", media::Gif(120, 80, 3) + std::string(1 << 16, '\0')},
+        {0, "ring.mid", media::Midi() + std::string(1 << 16, '\0')},
+    };
+    for (const auto& c : cases) {
+        cutPath = folder / c.name;
+        test::WriteFile(cutPath, c.bytes);
+        struct stat info {};
+        ASSERT_EQ(stat(cutPath.c_str(), &info), 0);
+        cutInode = info.st_ino;
+        const std::string outcome = test::OutcomeInChild(
+            [&] { return test::FindingLines(QuickCheckElement(c.slot, cutPath).findings); });
+        EXPECT_EQ(outcome, test::FindingLines({Finding(FindingCode::Unreadable,
+                                                       "it grew shorter while it was read")}))
+            << c.name;
+    }
 }

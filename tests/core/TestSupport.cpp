@@ -3,13 +3,25 @@
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTROVA_HAS_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef KESTROVA_HAS_ADDRESS_SANITIZER
+#define KESTROVA_HAS_ADDRESS_SANITIZER 0
+#endif
 
 namespace test {
 
@@ -124,6 +136,57 @@ int ExitCodeInChild(const std::function<void()>& body, int seconds) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     return -1;
+}
+
+std::string OutcomeInChild(const std::function<std::string()>& body, int seconds) {
+    const int fd = memfd_create("outcome", MFD_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("memfd_create failed");
+    pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__) && !KESTROVA_HAS_ADDRESS_SANITIZER
+        // AddressSanitizer reserves far more address space than this for its shadow memory.
+        const rlimit limit{1 << 30, 1 << 30};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        std::string outcome;
+        try {
+            outcome = body();
+        } catch (const std::exception& error) {
+            outcome = std::string("threw: ") + error.what();
+        }
+        for (std::size_t done = 0; done < outcome.size();) {
+            ssize_t n = write(fd, outcome.data() + done, outcome.size() - done);
+            if (n <= 0)
+                _exit(3);
+            done += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    bool ended = false;
+    for (int waited = 0; waited < seconds * 100 && !ended; ++waited) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended)
+            usleep(10 * 1000);
+    }
+    std::string outcome;
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        outcome = "still running after " + std::to_string(seconds) + " s";
+    } else if (WIFSIGNALED(status)) {
+        outcome = std::string("ended by ") + strsignal(WTERMSIG(status));
+    } else {
+        char buffer[4096];
+        for (ssize_t n;
+             (n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(outcome.size()))) > 0;)
+            outcome.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return outcome;
 }
 
 CommandResult Run(const std::string& command) {

@@ -81,6 +81,12 @@ private:
 /// the given seconds and was killed.
 int ExitCodeInChild(const std::function<void()>& body, int seconds = 5);
 
+/// Runs body in a forked child, where it may take at most 1 GiB of memory, and returns what it
+/// returned, or what it threw as "threw: <message>". A body that blocks, eats memory without end
+/// or dies of a signal fails the test instead of hanging or crashing it: the result then says
+/// "still running after N s" or "ended by <signal>".
+std::string OutcomeInChild(const std::function<std::string()>& body, int seconds = 10);
+
 struct CommandResult {
     int exitCode;
     std::string output; // stdout and stderr together

@@ -131,7 +131,7 @@ TEST_F(TestArchives, HostileOrDamagedArchivesAreRefusedAndNothingIsWritten) {
         TempFolder out;
         std::string into = out / "theme";
         try {
-            UnpackTheme(path, into, c.limits);
+            UnpackTheme(path, into, ExistingFiles::Refused, c.limits);
             ADD_FAILURE() << "unpacked";
         } catch (const ZipError& error) {
             EXPECT_EQ(error.what(), message);
