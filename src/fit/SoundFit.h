@@ -1,0 +1,44 @@
+#pragma once
+// Converting a sound to what the phone plays as a melody: MP3 or AAC, cut to the marks the user
+// set, faded in and out and made as loud as a ringtone should be if asked.
+
+#include "FitFormat.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SoundFitSettings {
+    /// None: the one the output's extension names.
+    std::optional<FitFormat> format;
+    /// The marks, in seconds from the first sample; no end: the sound's end. An end beyond
+    /// the sound's end is taken as its end.
+    double start = 0;
+    std::optional<double> end;
+    /// Durations in seconds; 0 for none.
+    double fadeIn = 0;
+    double fadeOut = 0;
+    /// EBU R128 loudness normalisation, so quiet recordings ring as loud as others.
+    bool normalise = false;
+};
+
+/// Writes the part of source between the marks as output, a new MP3 or ADTS AAC file that is
+/// whole or not there at all. Reads every sound FFmpeg decodes (WAV, OGG, FLAC, M4A, MP3,
+/// AAC...). Throws FitError for a source that is no sound (a MIDI melody is refused too: the
+/// phone plays it as it is), marks or fades that do not fit, or a format that is no sound
+/// format; StreamError when output cannot be written. Nothing is written then.
+void FitSound(const std::string& source, const SoundFitSettings& settings,
+              const std::string& output);
+
+/// A sound's length and its outline for drawing: the lowest and highest sample, of any channel
+/// and from -1 to 1, in each of the given number of equal stretches from start to end.
+struct SoundOverview {
+    double duration = 0; // seconds, counted from the decoded samples
+    std::vector<std::pair<float, float>> peaks;
+};
+
+/// Decodes all of source; peaks holds buckets pairs, at most 100000 (none when buckets is 0 or
+/// less). Throws
+/// FitError or StreamError as FitSound does for its source.
+SoundOverview ReadSoundOverview(const std::string& source, int buckets);
