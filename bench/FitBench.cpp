@@ -104,7 +104,7 @@ void Make(const std::string& folder) {
         .jpegsave(JoinPath(folder, "photo.jpg").c_str(), VImage::option()->set("Q", 90));
     std::vector<VImage> frames;
     for (int frame = 0; frame < 100; ++frame)
-        frames.push_back(Scene(480, 640, frame * 3.0, 0));
+        frames.push_back(Scene(480, 640, frame * 3.0, 0).copy_memory());
     VImage strip = VImage::arrayjoin(frames, VImage::option()->set("across", 1)).copy();
     strip.set(VIPS_META_PAGE_HEIGHT, 640);
     strip.set("delay", std::vector<int>(100, 80));

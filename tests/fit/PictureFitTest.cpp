@@ -36,6 +36,9 @@ protected:
         fitmedia::WriteHalfClearPng(Source("clear.png"), 200, 100);
         fitmedia::WriteAnimatedGif(Source("anim.gif"), 120, 160,
                                    {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}, {100, 200, 300}, 0);
+        // libvips counts plays, GIF the repeats after the first: Pillow reads 2 for this one.
+        fitmedia::WriteAnimatedGif(Source("thrice.gif"), 40, 40, {{0, 0, 255}, {0, 255, 0}},
+                                   {50, 70}, 3);
         fitmedia::WriteQuadrants(Source("quads.png"), 2000, 2000);
         fitmedia::WriteTurnedJpeg(Source("turned.jpg"), 300, 200, 6);
     }
@@ -135,6 +138,12 @@ TEST_F(PictureFitTest, WritesEachFitAsItsReadersSeeIt) {
           {"delays", "100,200,300"},
           {"loop", "0"}},
          {{20, 20, clear}, {200, 250, red}}},
+        {"an animation that plays three times still does",
+         "thrice.gif",
+         settings(20, 20),
+         "thrice.gif",
+         {{"format", "GIF"}, {"frames", "2"}, {"delays", "50,70"}, {"loop", "2"}},
+         {{15, 15, blue}}},
         {"an animation to a PNG gives its first frame",
          "anim.gif",
          settings(120, 160),
