@@ -117,24 +117,23 @@ void FitPicture(const std::string& source, const PictureFitSettings& settings,
         const double scaleX = static_cast<double>(loaded.width()) / picture.Width();
         const double scaleY = static_cast<double>(pageHeight) / picture.Height();
         const bool keepAlpha = format != FitFormat::Jpeg;
-        std::vector<vips::VImage> fitted;
-        for (int frame = 0; frame < frames; ++frame) {
-            vips::VImage one =
-                loaded.extract_area(0, frame * pageHeight, loaded.width(), pageHeight);
-            if (frames > 1)
-                one = OpaqueWithoutAlpha(one.copy_memory());
-            one = FitFrame(one, scaleX, scaleY, plan, settings, keepAlpha);
-            // An animation's frames are fitted one after another as the decoder reaches them,
-            // each kept at its new size: a hundred pipelines side by side would each hold
-            // buffers of the frame it reads.
-            if (frames > 1)
-                fitted.push_back(WithAlpha(one).copy_memory());
-            else
-                fitted.push_back(one);
+        vips::VImage result;
+        if (frames == 1) {
+            result = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
+        } else {
+            // Frame by frame as the decoder reaches them, each kept at its new size: a hundred
+            // pipelines side by side would each hold buffers of the frame it reads.
+            std::vector<vips::VImage> fitted;
+            for (int frame = 0; frame < frames; ++frame) {
+                const vips::VImage decoded = OpaqueWithoutAlpha(
+                    loaded.extract_area(0, frame * pageHeight, loaded.width(), pageHeight)
+                        .copy_memory());
+                fitted.push_back(
+                    WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, keepAlpha))
+                        .copy_memory());
+            }
+            result = vips::VImage::arrayjoin(fitted, vips::VImage::option()->set("across", 1));
         }
-        const vips::VImage result =
-            frames == 1 ? fitted.front()
-                        : vips::VImage::arrayjoin(fitted, vips::VImage::option()->set("across", 1));
         bytes = Encode(result, loaded, frames, format, settings);
     } catch (const vips::VError& error) {
         ThrowVipsFailure(source, error);

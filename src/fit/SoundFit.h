@@ -6,8 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 struct SoundFitSettings {
     /// None: the one the output's extension names.
@@ -30,15 +28,3 @@ struct SoundFitSettings {
 /// format; StreamError when output cannot be written. Nothing is written then.
 void FitSound(const std::string& source, const SoundFitSettings& settings,
               const std::string& output);
-
-/// A sound's length and its outline for drawing: the lowest and highest sample, of any channel
-/// and from -1 to 1, in each of the given number of equal stretches from start to end.
-struct SoundOverview {
-    double duration = 0; // seconds, counted from the decoded samples
-    std::vector<std::pair<float, float>> peaks;
-};
-
-/// Decodes all of source; peaks holds buckets pairs, at most 100000 (none when buckets is 0 or
-/// less). Throws
-/// FitError or StreamError as FitSound does for its source.
-SoundOverview ReadSoundOverview(const std::string& source, int buckets);

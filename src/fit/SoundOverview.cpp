@@ -1,5 +1,6 @@
+#include "SoundOverview.h"
+
 #include "AudioFilter.h"
-#include "SoundFit.h"
 #include "SoundSource.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "FitMedia.h"
 #include "core/TestSupport.h"
 #include "fit/FitError.h"
+#include "fit/SoundOverview.h"
 #include "package/Errors.h"
 #include "package/MediaSniffing.h"
 #include "package/QuickCheck.h"
