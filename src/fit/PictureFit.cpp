@@ -18,13 +18,24 @@ namespace {
 /// enough to take a few milliseconds.
 constexpr int SaliencySide = 400;
 
-FitRect SaliencyOf(const PictureSource& picture, int aspectWidth, int aspectHeight) {
-    const FitRect whole{0, 0, picture.Width(), picture.Height()};
+/// Beyond this many pixels, a still decoded for its fit is not also kept whole in memory to
+/// find its saliency crop; it is read a second time, reduced, instead.
+constexpr double MaxKeptMegapixels = 16;
+
+/// Where the largest rectangle of the aspect in the picture keeps its subject, found in upright,
+/// the picture the right way up at any scale.
+FitRect SaliencyIn(const vips::VImage& upright, const PictureSource& picture, int aspectWidth,
+                   int aspectHeight) {
     const FitRect largest =
         LargestOfAspect(picture.Width(), picture.Height(), aspectWidth, aspectHeight);
-    if (largest == whole)
-        return whole;
-    const vips::VImage reduced = picture.Reduced(SaliencySide);
+    if (largest.width == picture.Width() && largest.height == picture.Height())
+        return largest;
+    vips::VImage reduced = upright;
+    const int longest = std::max(upright.width(), upright.height());
+    if (longest > SaliencySide)
+        reduced = upright.resize(static_cast<double>(SaliencySide) / longest);
+    if (reduced.interpretation() != VIPS_INTERPRETATION_sRGB)
+        reduced = reduced.colourspace(VIPS_INTERPRETATION_sRGB);
     const double scaleX = static_cast<double>(reduced.width()) / picture.Width();
     const double scaleY = static_cast<double>(reduced.height()) / picture.Height();
     const int width =
@@ -106,13 +117,28 @@ void FitPicture(const std::string& source, const PictureFitSettings& settings,
     const PictureSource picture(source);
     std::string bytes;
     try {
-        FitRect crop = settings.crop.value_or(FitRect{0, 0, picture.Width(), picture.Height()});
-        if (!settings.crop && settings.mode == FitMode::FillAndCrop)
-            crop = SaliencyOf(picture, settings.width, settings.height);
-        CheckCrop(crop, picture.Width(), picture.Height());
-        const FitPlan plan = PlanFit(crop, settings);
         const int frames = format == FitFormat::Gif ? picture.Frames() : 1;
-        const vips::VImage loaded = picture.Load(ShrinkOnLoad(plan), frames > 1);
+        const bool saliency = !settings.crop && settings.mode == FitMode::FillAndCrop;
+        FitRect crop = settings.crop.value_or(FitRect{0, 0, picture.Width(), picture.Height()});
+        if (saliency)
+            // Its size is known before its place, and with it how far the JPEG may be shrunk.
+            crop =
+                LargestOfAspect(picture.Width(), picture.Height(), settings.width, settings.height);
+        CheckCrop(crop, picture.Width(), picture.Height());
+        vips::VImage loaded = picture.Load(ShrinkOnLoad(PlanFit(crop, settings)), frames > 1);
+        if (saliency) {
+            // A photo is decoded once, for its saliency and its fit alike; an animation's
+            // first frame or a huge still is looked at in a reduced copy of its own.
+            if (frames == 1 &&
+                static_cast<double>(loaded.width()) * loaded.height() <= MaxKeptMegapixels * 1e6) {
+                loaded = loaded.copy_memory();
+                crop = SaliencyIn(loaded, picture, settings.width, settings.height);
+            } else {
+                crop = SaliencyIn(picture.Reduced(SaliencySide), picture, settings.width,
+                                  settings.height);
+            }
+        }
+        const FitPlan plan = PlanFit(crop, settings);
         const int pageHeight = loaded.height() / frames;
         const double scaleX = static_cast<double>(loaded.width()) / picture.Width();
         const double scaleY = static_cast<double>(pageHeight) / picture.Height();
@@ -149,7 +175,7 @@ FitRect SaliencyCrop(const std::string& source, int aspectWidth, int aspectHeigh
     StartVips();
     const PictureSource picture(source);
     try {
-        return SaliencyOf(picture, aspectWidth, aspectHeight);
+        return SaliencyIn(picture.Reduced(SaliencySide), picture, aspectWidth, aspectHeight);
     } catch (const vips::VError& error) {
         ThrowVipsFailure(source, error);
     }

@@ -36,7 +36,9 @@ struct FitColour {
 
 struct PictureFitSettings {
     /// The part of the source to fit. None: for FillAndCrop the saliency crop at the size's
-    /// aspect (SaliencyCrop), for the other modes, which exist to keep all of it, the whole.
+    /// aspect, found as SaliencyCrop finds it but in the copy the fit decodes anyway, so it may
+    /// lie a few pixels from SaliencyCrop's; for the other modes, which exist to keep all of
+    /// the picture, the whole.
     std::optional<FitRect> crop;
     int width = 0; // the element's size
     int height = 0;
