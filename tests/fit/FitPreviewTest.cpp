@@ -6,6 +6,7 @@
 #include "core/TestSupport.h"
 #include "fit/FitError.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
