@@ -1,0 +1,182 @@
+#include "PictureFit.h"
+
+#include "FitError.h"
+#include "FitOutput.h"
+#include "FitPlan.h"
+#include "FrameFit.h"
+#include "PictureSource.h"
+#include "VipsLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+/// The size the saliency measure looks at: enough to tell a face from the background, small
+/// enough to take a few milliseconds.
+constexpr int SaliencySide = 400;
+
+/// Beyond this many pixels, a still decoded for its fit is not also kept whole in memory to
+/// find its saliency crop; it is read a second time, reduced, instead.
+constexpr double MaxKeptMegapixels = 16;
+
+/// Where the largest rectangle of the aspect in the picture keeps its subject, found in upright,
+/// the picture the right way up at any scale.
+FitRect SaliencyIn(const vips::VImage& upright, const PictureSource& picture, int aspectWidth,
+                   int aspectHeight) {
+    const FitRect largest =
+        LargestOfAspect(picture.Width(), picture.Height(), aspectWidth, aspectHeight);
+    if (largest.width == picture.Width() && largest.height == picture.Height())
+        return largest;
+    vips::VImage reduced = upright;
+    const int longest = std::max(upright.width(), upright.height());
+    if (longest > SaliencySide)
+        reduced = upright.resize(static_cast<double>(SaliencySide) / longest);
+    if (reduced.interpretation() != VIPS_INTERPRETATION_sRGB)
+        reduced = reduced.colourspace(VIPS_INTERPRETATION_sRGB);
+    const double scaleX = static_cast<double>(reduced.width()) / picture.Width();
+    const double scaleY = static_cast<double>(reduced.height()) / picture.Height();
+    const int width =
+        std::clamp(static_cast<int>(std::lround(largest.width * scaleX)), 1, reduced.width());
+    const int height =
+        std::clamp(static_cast<int>(std::lround(largest.height * scaleY)), 1, reduced.height());
+    int attentionX = 0;
+    int attentionY = 0;
+    reduced.smartcrop(width, height,
+                      vips::VImage::option()
+                          ->set("interesting", VIPS_INTERESTING_ATTENTION)
+                          ->set("attention_x", &attentionX)
+                          ->set("attention_y", &attentionY));
+    // Centred on the point of interest, as smartcrop itself places its crop, but in the
+    // source's own pixels rather than the reduced copy's.
+    FitRect crop = largest;
+    crop.x = std::clamp(static_cast<int>(std::lround(attentionX / scaleX - largest.width / 2.0)), 0,
+                        picture.Width() - largest.width);
+    crop.y = std::clamp(static_cast<int>(std::lround(attentionY / scaleY - largest.height / 2.0)),
+                        0, picture.Height() - largest.height);
+    return crop;
+}
+
+/// A decoded GIF frame always has an alpha band; scaling goes twice as fast without one where
+/// every pixel is opaque.
+vips::VImage OpaqueWithoutAlpha(const vips::VImage& frame) {
+    if (!frame.has_alpha() || frame.extract_band(frame.bands() - 1).min() < 255)
+        return frame;
+    return frame.extract_band(0, vips::VImage::option()->set("n", frame.bands() - 1));
+}
+
+/// The frames of an animation all with an alpha band, as they must be to lie one below the other.
+vips::VImage WithAlpha(const vips::VImage& frame) {
+    return frame.has_alpha() ? frame : frame.bandjoin_const({255});
+}
+
+std::string Encode(vips::VImage image, const vips::VImage& loaded, int frames, FitFormat format,
+                   const PictureFitSettings& settings) {
+    switch (format) {
+    case FitFormat::Jpeg:
+        // Baseline, never progressive: the phone's decoder knows no progressive JPEG.
+        return BlobBytes(image.jpegsave_buffer(vips::VImage::option()
+                                                   ->set("Q", settings.quality)
+                                                   ->set("interlace", false)
+                                                   ->set("optimize_coding", true)
+                                                   ->set("strip", true)));
+    case FitFormat::Png:
+        return BlobBytes(image.pngsave_buffer(
+            vips::VImage::option()->set("compression", 9)->set("strip", true)));
+    case FitFormat::Gif:
+        image = image.copy();
+        if (frames > 1) {
+            image.set(VIPS_META_PAGE_HEIGHT, settings.height);
+            if (loaded.get_typeof("delay") != 0)
+                image.set("delay", loaded.get_array_int("delay"));
+            if (loaded.get_typeof("loop") != 0)
+                image.set("loop", loaded.get_int("loop"));
+        }
+        // The quickest palette search: libimagequant's slower ones take ten times as long per
+        // frame for files a few per cent smaller, and an animation has many frames.
+        return BlobBytes(
+            image.gifsave_buffer(vips::VImage::option()->set("effort", 1)->set("strip", true)));
+    default:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void FitPicture(const std::string& source, const PictureFitSettings& settings,
+                const std::string& output) {
+    const FitFormat format = ChooseOutputFormat(settings.format, output, true);
+    CheckFitSize(settings.width, settings.height);
+    if (format == FitFormat::Jpeg && (settings.quality < 1 || settings.quality > 100))
+        throw FitError(FitProblem::BadQuality, {std::to_string(settings.quality)});
+    CheckFitOutput(source, output);
+    StartVips();
+    const PictureSource picture(source);
+    std::string bytes;
+    try {
+        const int frames = format == FitFormat::Gif ? picture.Frames() : 1;
+        const bool saliency = !settings.crop && settings.mode == FitMode::FillAndCrop;
+        FitRect crop = settings.crop.value_or(FitRect{0, 0, picture.Width(), picture.Height()});
+        if (saliency)
+            // Its size is known before its place, and with it how far the JPEG may be shrunk.
+            crop =
+                LargestOfAspect(picture.Width(), picture.Height(), settings.width, settings.height);
+        CheckCrop(crop, picture.Width(), picture.Height());
+        vips::VImage loaded = picture.Load(ShrinkOnLoad(PlanFit(crop, settings)), frames > 1);
+        if (saliency) {
+            // A photo is decoded once, for its saliency and its fit alike; an animation's
+            // first frame or a huge still is looked at in a reduced copy of its own.
+            if (frames == 1 &&
+                static_cast<double>(loaded.width()) * loaded.height() <= MaxKeptMegapixels * 1e6) {
+                loaded = loaded.copy_memory();
+                crop = SaliencyIn(loaded, picture, settings.width, settings.height);
+            } else {
+                crop = SaliencyIn(picture.Reduced(SaliencySide), picture, settings.width,
+                                  settings.height);
+            }
+        }
+        const FitPlan plan = PlanFit(crop, settings);
+        const int pageHeight = loaded.height() / frames;
+        const double scaleX = static_cast<double>(loaded.width()) / picture.Width();
+        const double scaleY = static_cast<double>(pageHeight) / picture.Height();
+        const bool keepAlpha = format != FitFormat::Jpeg;
+        vips::VImage result;
+        if (frames == 1) {
+            result = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
+        } else {
+            // Frame by frame as the decoder reaches them, each kept at its new size: a hundred
+            // pipelines side by side would each hold buffers of the frame it reads.
+            std::vector<vips::VImage> fitted;
+            for (int frame = 0; frame < frames; ++frame) {
+                const vips::VImage decoded = OpaqueWithoutAlpha(
+                    loaded.extract_area(0, frame * pageHeight, loaded.width(), pageHeight)
+                        .copy_memory());
+                fitted.push_back(
+                    WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, keepAlpha))
+                        .copy_memory());
+            }
+            result = vips::VImage::arrayjoin(fitted, vips::VImage::option()->set("across", 1));
+        }
+        bytes = Encode(result, loaded, frames, format, settings);
+    } catch (const vips::VError& error) {
+        ThrowVipsFailure(source, error);
+    }
+    WriteFitOutput(output, bytes);
+}
+
+FitRect SaliencyCrop(const std::string& source, int aspectWidth, int aspectHeight) {
+    if (aspectWidth < 1 || aspectHeight < 1)
+        throw FitError(FitProblem::BadTargetSize,
+                       {std::to_string(aspectWidth) + "x" + std::to_string(aspectHeight),
+                        std::to_string(FitMaxWidth) + "x" + std::to_string(FitMaxHeight)});
+    StartVips();
+    const PictureSource picture(source);
+    try {
+        return SaliencyIn(picture.Reduced(SaliencySide), picture, aspectWidth, aspectHeight);
+    } catch (const vips::VError& error) {
+        ThrowVipsFailure(source, error);
+    }
+}
