@@ -16,12 +16,6 @@
 #include <utility>
 #include <vector>
 
-/// The phone's screen, in pixels.
-inline constexpr int ScreenWidth = 240;
-inline constexpr int ScreenHeight = 320;
-/// The idle wallpaper, which the phone draws from the screen's top-left corner.
-inline constexpr int IdleWallpaperSlot = 7;
-
 enum class CheckGrade {
     Error,   // the phone cannot use the file
     Warning, // the phone uses it, but not as it looks in the editor
