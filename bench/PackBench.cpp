@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ARCHIVE FILE...\n", argv[0]);
         return 2;
     }
-    PackageList list(argv + 2, argv + argc);
+    FileList list(argv + 2, argv + argc);
     ZipWriter writer(list);
     writer.SetZipName(argv[1]);
     try {

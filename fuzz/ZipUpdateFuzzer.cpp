@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string zipName = folder + "/Theme.sdt";
     WriteFile(zipName, data, size);
-    PackageList list = {"a.txt", "config.spc", folder + "/temp/a.txt"};
+    FileList list = {"a.txt", "config.spc", folder + "/temp/a.txt"};
     ZipWriter writer(list);
     writer.SetRootDir(folder + "/temp");
     writer.SetZipName(zipName);

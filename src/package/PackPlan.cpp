@@ -61,7 +61,7 @@ bool Replaces(FileHandle& file, std::uint64_t size, std::uint32_t dosDateTime,
 
 } // namespace
 
-PackPlan::PackPlan(PackageList& list, const ExistingArchive* old, std::uint64_t inMemoryLimit)
+PackPlan::PackPlan(FileList& list, const ExistingArchive* old, std::uint64_t inMemoryLimit)
     : list_(list), old_(old), inMemoryLimit_(inMemoryLimit) {}
 
 bool PackPlan::HasName(std::string_view name) const {

@@ -7,8 +7,8 @@
 
 #include "ExistingArchive.h"
 #include "FileHandle.h"
+#include "FileList.h"
 #include "ZipRecords.h"
-#include "model/ThemeDocument.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,7 +36,7 @@ class PackPlan {
 public:
     /// Takes the entries matched by old entries out of list, as it comes to them. old may be
     /// null when the archive is new.
-    PackPlan(PackageList& list, const ExistingArchive* old, std::uint64_t inMemoryLimit);
+    PackPlan(FileList& list, const ExistingArchive* old, std::uint64_t inMemoryLimit);
 
     /// The next entry of the archive; none when all are decided.
     std::optional<PlannedEntry> Next();
@@ -50,7 +50,7 @@ private:
     std::optional<PlannedEntry> PlanFile(std::string path, const OldEntry* replacing = nullptr);
     bool HasName(std::string_view name) const;
 
-    PackageList& list_;
+    FileList& list_;
     const ExistingArchive* old_;
     std::uint64_t inMemoryLimit_;
     std::size_t nextOld_ = 0;

@@ -13,8 +13,8 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-void ResolvePackageList(PackageList& list, const std::string& rootDir) {
-    PackageList resolved;
+void ResolvePackageList(FileList& list, const std::string& rootDir) {
+    FileList resolved;
     resolved.reserve(list.size());
     for (std::string& entry : list) {
         if (FileNamePart(entry).size() == entry.size())

@@ -4,9 +4,9 @@
 // appended it: a "*", "?" or "[" in a chosen file's extension or in the staging folder's path is
 // part of the name, never a pattern.
 
-#include "model/ThemeDocument.h"
+#include "FileList.h"
 
 #include <string>
 
 /// rootDir ends with a separator (or is empty for the current folder).
-void ResolvePackageList(PackageList& list, const std::string& rootDir);
+void ResolvePackageList(FileList& list, const std::string& rootDir);

@@ -4,7 +4,7 @@
 // place only when complete, so a failure never leaves a broken archive behind.
 
 #include "EntryCompression.h"
-#include "model/ThemeDocument.h"
+#include "FileList.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,7 +13,7 @@
 class ZipWriter {
 public:
     /// The writer works on the caller's package list and rewrites it in place when packing.
-    explicit ZipWriter(PackageList& filesList) : FilesList(filesList) {}
+    explicit ZipWriter(FileList& filesList) : FilesList(filesList) {}
 
     /// Bare entries of the package list are taken from here. A separator is appended.
     void SetRootDir(const std::string& folder);
@@ -22,7 +22,7 @@ public:
     void SetZipName(const std::string& path);
     const std::string& ZipName() const { return zipName_; }
 
-    PackageList& FilesList;
+    FileList& FilesList;
 
     /// Called on the calling thread after every 1,024 bytes written to the archive, and every
     /// few milliseconds while the writer waits for entries deflated on other threads, so a

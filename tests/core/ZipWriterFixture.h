@@ -49,7 +49,7 @@ protected:
     std::string programDir = folder / "program";
     std::string tempDir = programDir + "/temp";
     std::string zipName = programDir + "/Theme.sdt";
-    PackageList list;
+    FileList list;
 
     void SetUp() override { fs::create_directories(tempDir); }
 

@@ -110,7 +110,7 @@ TEST_F(ZipWriterTest, SameArchiveWhateverTheNumberOfThreads) {
             Pack(1);
             old = ReadFile(zipName);
         }
-        PackageList staged;
+        FileList staged;
         for (std::size_t i = 0; i < c.files.size(); ++i)
             staged.push_back(Stage(c.files[i].name, c.files[i].bytes, 12, i % 2 ? 2 : 1));
 
@@ -199,7 +199,7 @@ TEST_F(ZipWriterTest, FailedReadInTheMiddleLeavesNothingBehindOrTheOldArchiveUnt
 
 TEST_F(ZipWriterTest, ProcessMessagesRunsOnlyOnTheCallingThread) {
     list = {Stage("a.gif", RandomBytes(200 * 1024 + 17, 9)), Stage("b.txt", TextBytes(3000))};
-    const PackageList staged = list;
+    const FileList staged = list;
     for (int threads : {1, 4}) {
         SCOPED_TRACE(std::to_string(threads) + " threads");
         fs::remove(zipName);
