@@ -11,9 +11,9 @@
 #include "app/BuildManifest.h"
 #include "app/IniFile.h"
 #include "model/WorkUnit.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
 #include "package/Utf8.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -9,10 +9,10 @@
 #include "model/WorkUnit.h"
 #include "package/DescriptorReader.h"
 #include "package/EntryNames.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
 #include "package/SlotMatching.h"
 #include "package/ThemeArchiveReader.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
 
 #include <cstdint>
 #include <cstdlib>

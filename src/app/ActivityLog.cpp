@@ -1,6 +1,6 @@
 #include "ActivityLog.h"
 
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 // the metadata fields held each time the user left one. Every entry reaches the file at once.
 
 #include "StartTime.h"
-#include "package/FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "BuildCleanup.h"
 
-#include "package/HeldFiles.h"
+#include "system/HeldFiles.h"
 
 #include <csignal>
 

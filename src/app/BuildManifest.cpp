@@ -4,10 +4,10 @@
 #include "model/WorkUnit.h"
 #include "package/AsciiCase.h"
 #include "package/CodePage.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
-#include "package/SystemCalls.h"
 #include "package/Utf8.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

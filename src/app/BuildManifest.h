@@ -4,7 +4,7 @@
 
 #include "StartTime.h"
 #include "model/ThemeDocument.h"
-#include "package/FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <cstdint>
 #include <string>

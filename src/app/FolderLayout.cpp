@@ -3,9 +3,9 @@
 #include "ActivityLog.h"
 #include "SlotDescriptions.h"
 #include "UserDirs.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
-#include "package/SystemCalls.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "HeldStagingFolder.h"
 
-#include "package/Errors.h"
-#include "package/HeldFiles.h"
-#include "package/SystemCalls.h"
+#include "system/Errors.h"
+#include "system/HeldFiles.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 // temporaries that a copy killed in the middle of a write left in it.
 
 #include "PrivateStagingFolder.h"
-#include "package/FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <optional>
 #include <string>

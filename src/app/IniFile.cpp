@@ -2,9 +2,9 @@
 
 #include "package/AsciiCase.h"
 #include "package/CodePage.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
 #include "package/Utf8.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "PrivateStagingFolder.h"
 
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // locked while the run lasts and removed on every path, also on a signal (BuildCleanup.h); the
 // folders of runs that were killed outright are removed by the next run.
 
-#include "package/FileHandle.h"
-#include "package/HeldFiles.h"
+#include "system/FileHandle.h"
+#include "system/HeldFiles.h"
 
 #include <optional>
 #include <string>

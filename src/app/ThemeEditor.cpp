@@ -2,11 +2,11 @@
 
 #include "package/ColourScheme.h"
 #include "package/EntryNames.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
-#include "package/ReplaceFile.h"
 #include "package/Staging.h"
 #include "package/ThemeContents.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,11 +5,11 @@
 #include "package/CodePage.h"
 #include "package/ColourScheme.h"
 #include "package/EntryNames.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
-#include "package/ReplaceFile.h"
 #include "package/ThemeContents.h"
 #include "package/ThemeDescriptor.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/ReplaceFile.h"
 
 #include <filesystem>
 #include <sys/stat.h>

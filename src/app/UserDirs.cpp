@@ -1,6 +1,6 @@
 #include "UserDirs.h"
 
-#include "package/FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <fcntl.h>
 

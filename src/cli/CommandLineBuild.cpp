@@ -5,7 +5,7 @@
 #include "app/ThemeEditor.h"
 #include "app/ThemeUnpack.h"
 #include "model/WorkUnit.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <stdexcept>

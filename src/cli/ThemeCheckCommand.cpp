@@ -7,8 +7,8 @@
 #include "app/ThemeEditor.h"
 #include "package/AsciiCase.h"
 #include "package/ColourScheme.h"
-#include "package/PathNames.h"
 #include "package/QuickCheck.h"
+#include "system/PathNames.h"
 
 #include <exception>
 

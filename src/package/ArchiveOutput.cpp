@@ -1,10 +1,10 @@
 #include "ArchiveOutput.h"
 
-#include "Errors.h"
-#include "HeldFiles.h"
-#include "PathNames.h"
-#include "SystemCalls.h"
 #include "ZipRecords.h"
+#include "system/Errors.h"
+#include "system/HeldFiles.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,8 +3,8 @@
 // place only when complete and removed on every other path, so a failure never leaves a broken
 // or half-replaced archive.
 
-#include "FileHandle.h"
-#include "HeldFiles.h"
+#include "system/FileHandle.h"
+#include "system/HeldFiles.h"
 
 #include <cstdint>
 #include <functional>

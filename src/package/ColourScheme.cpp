@@ -1,9 +1,9 @@
 #include "ColourScheme.h"
 
-#include "Errors.h"
-#include "PathNames.h"
-#include "StagedFile.h"
 #include "Staging.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/StagedFile.h"
 
 // The colour scheme of the phone's DeepBlue theme: six header lines, then 60 rows of three
 // colour components and a flag. Length and CRC in the header cover the 960 bytes of the rows.

@@ -1,10 +1,10 @@
 #include "ColourSchemeFile.h"
 
 #include "ColourScheme.h"
-#include "Errors.h"
-#include "FileHandle.h"
-#include "PathNames.h"
-#include "SystemCalls.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // so the archive is the same as when one thread deflates each entry in its turn.
 
 #include "EntryCompression.h"
-#include "FileHandle.h"
 #include "WorkerPool.h"
+#include "system/FileHandle.h"
 
 #include <condition_variable>
 #include <cstdint>

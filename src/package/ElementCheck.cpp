@@ -1,8 +1,8 @@
 #include "ElementCheck.h"
 
-#include "Errors.h"
 #include "MediaSniffing.h"
-#include "PathNames.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,8 +4,8 @@
 // kestrova-build can each say them in their own language.
 
 #include "ColourSchemeFile.h"
-#include "FileBytes.h"
 #include "model/WorkUnit.h"
+#include "system/FileBytes.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "EntryCompression.h"
 
-#include "Errors.h"
 #include "TextJudgement.h"
 #include "ZipRecords.h"
+#include "system/Errors.h"
 
 #include <algorithm>
 #include <libdeflate.h>

@@ -3,7 +3,7 @@
 // compress, with their CRC-32 and text judgement.
 
 #include "ArchiveOutput.h"
-#include "FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <cstdint>
 #include <memory>

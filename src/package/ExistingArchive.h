@@ -3,7 +3,7 @@
 // offset is checked against the file before it is used, and anything that does not add up ends
 // the update with "Incomplete Zip File".
 
-#include "FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <cstdint>
 #include <string>

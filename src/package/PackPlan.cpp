@@ -1,10 +1,10 @@
 #include "PackPlan.h"
 
 #include "CodePage.h"
-#include "DosTime.h"
 #include "EntryNames.h"
-#include "PathNames.h"
-#include "SystemCalls.h"
+#include "system/DosTime.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <ctime>

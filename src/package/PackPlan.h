@@ -6,9 +6,9 @@
 // archive.
 
 #include "ExistingArchive.h"
-#include "FileHandle.h"
 #include "FileList.h"
 #include "ZipRecords.h"
+#include "system/FileHandle.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "PackageListResolution.h"
 
-#include "PathNames.h"
+#include "system/PathNames.h"
 
 #include <sys/stat.h>
 

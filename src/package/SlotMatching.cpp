@@ -3,9 +3,9 @@
 #include "AsciiCase.h"
 #include "ColourScheme.h"
 #include "EntryNames.h"
-#include "PathNames.h"
 #include "ThemeDescriptor.h"
 #include "model/WorkUnit.h"
+#include "system/PathNames.h"
 
 #include <array>
 #include <string>

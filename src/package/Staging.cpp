@@ -1,12 +1,12 @@
 #include "Staging.h"
 
-#include "DosTime.h"
-#include "Errors.h"
-#include "FileHandle.h"
-#include "PathNames.h"
-#include "StagedFile.h"
-#include "SystemCalls.h"
 #include "ThemeText.h"
+#include "system/DosTime.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "system/PathNames.h"
+#include "system/StagedFile.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,8 +2,8 @@
 // The staging folder: every file that goes into a theme is first copied there under the name it
 // will carry in the package.
 
-#include "StagedFile.h"
 #include "model/ThemeDocument.h"
+#include "system/StagedFile.h"
 
 #include <string>
 #include <string_view>

@@ -3,12 +3,12 @@
 #include "AsciiCase.h"
 #include "CodePage.h"
 #include "EntryNames.h"
-#include "Errors.h"
 #include "ExistingArchive.h"
-#include "PathNames.h"
-#include "SystemCalls.h"
 #include "Utf8.h"
 #include "ZipRecords.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 // file names only, so whatever an entry calls itself, it can only land inside the folder it is
 // written to.
 
-#include "FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <cstddef>
 #include <cstdint>

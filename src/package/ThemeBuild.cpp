@@ -1,12 +1,12 @@
 #include "ThemeBuild.h"
 
 #include "ColourScheme.h"
-#include "Errors.h"
-#include "PathNames.h"
-#include "SystemCalls.h"
 #include "ThemeDescriptor.h"
 #include "ThemeText.h"
 #include "ZipWriter.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "ThemeDescriptor.h"
 
 #include "CodePage.h"
-#include "Errors.h"
-#include "PathNames.h"
-#include "StagedFile.h"
 #include "ThemeText.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/StagedFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ThemeText.h"
 
-#include "Errors.h"
-#include "PathNames.h"
 #include "model/ThemeDocument.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <cstdio>
 

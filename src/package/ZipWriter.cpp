@@ -3,14 +3,14 @@
 #include "ArchiveOutput.h"
 #include "DeflateAhead.h"
 #include "EntryCompression.h"
-#include "Errors.h"
 #include "ExistingArchive.h"
 #include "PackPlan.h"
 #include "PackageListResolution.h"
-#include "PathNames.h"
-#include "SystemCalls.h"
 #include "WorkerPool.h"
 #include "ZipRecords.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include "UserDialogs.h"
 #include "WindowFont.h"
 #include "app/FolderLayout.h"
-#include "app/ProgramFolder.h"
+#include "system/ProgramFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -15,8 +15,8 @@
 #include "app/SlotDescriptions.h"
 #include "app/StartTime.h"
 #include "package/ColourScheme.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "PictureLoader.h"
 
-#include "package/PathNames.h"
+#include "system/PathNames.h"
 
 #include <QCoreApplication>
 #include <QFile>

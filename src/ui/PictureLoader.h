@@ -2,7 +2,7 @@
 // Loads a staged picture for the phone-screen preview. The decoder is chosen by the file name's
 // extension, without regard to case, never by the contents.
 
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <QImage>
 #include <span>

@@ -6,7 +6,7 @@
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
 #include "model/WorkUnit.h"
-#include "package/SystemCalls.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,7 +8,7 @@
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
 #include "package/ColourScheme.h"
-#include "package/SystemCalls.h"
+#include "system/SystemCalls.h"
 
 #include <cstring>
 #include <filesystem>

@@ -5,9 +5,9 @@
 #include "core/TestSupport.h"
 #include "core/ZipWriterFixture.h"
 #include "package/ColourScheme.h"
-#include "package/Errors.h"
-#include "package/SystemCalls.h"
 #include "package/ThemeText.h"
+#include "system/Errors.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "app/BuildManifest.h"
 
 #include "TestSupport.h"
-#include "package/Errors.h"
-#include "package/SystemCalls.h"
+#include "system/Errors.h"
+#include "system/SystemCalls.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

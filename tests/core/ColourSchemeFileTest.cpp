@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "package/ColourScheme.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "package/ColourScheme.h"
 
 #include "TestSupport.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

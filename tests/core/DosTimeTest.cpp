@@ -1,4 +1,4 @@
-#include "package/DosTime.h"
+#include "system/DosTime.h"
 
 #include "TestSupport.h"
 

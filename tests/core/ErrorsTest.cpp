@@ -1,4 +1,4 @@
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>

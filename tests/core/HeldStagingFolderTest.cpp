@@ -1,7 +1,7 @@
 #include "app/HeldStagingFolder.h"
 
 #include "TestSupport.h"
-#include "package/FileHandle.h"
+#include "system/FileHandle.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "app/SlotDescriptions.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/ProgramFolder.h"
+#include "system/ProgramFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 
 #include "TestSupport.h"
 #include "package/ColourScheme.h"
-#include "package/Errors.h"
 #include "package/Staging.h"
 #include "package/ThemeDescriptor.h"
+#include "system/Errors.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #include "package/Staging.h"
 
 #include "TestSupport.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <cerrno>
 #include <csignal>

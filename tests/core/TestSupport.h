@@ -3,7 +3,7 @@
 // fixed time zone, and running an independent reader.
 
 #include "package/ElementCheck.h"
-#include "package/SystemCalls.h"
+#include "system/SystemCalls.h"
 
 #include <cstdlib>
 #include <ctime>

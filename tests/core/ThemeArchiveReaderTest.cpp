@@ -5,11 +5,11 @@
 #include "ZipWriterFixture.h"
 #include "app/ThemeUnpack.h"
 #include "package/DescriptorReader.h"
-#include "package/DosTime.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
 #include "package/SlotMatching.h"
 #include "package/ZipRecords.h"
+#include "system/DosTime.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
 
 #include <fcntl.h>
 #include <filesystem>

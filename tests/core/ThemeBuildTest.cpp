@@ -2,8 +2,8 @@
 #include "app/ThemeEditor.h"
 #include "model/WorkUnit.h"
 #include "package/ColourScheme.h"
-#include "package/Errors.h"
 #include "package/Staging.h"
+#include "system/Errors.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "package/ThemeDescriptor.h"
 
 #include "TestSupport.h"
-#include "package/Errors.h"
-#include "package/SystemCalls.h"
+#include "system/Errors.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "package/ColourScheme.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <functional>

@@ -5,10 +5,10 @@
 
 #include "TestSupport.h"
 #include "model/WorkUnit.h"
-#include "package/Errors.h"
 #include "package/Staging.h"
 #include "package/ThemeBuild.h"
 #include "package/ThemeDescriptor.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
 #include "package/ArchiveOutput.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
-#include "package/SystemCalls.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
 #include <cstring>

@@ -4,8 +4,8 @@
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
 #include "model/WorkUnit.h"
-#include "package/Errors.h"
-#include "package/SystemCalls.h"
+#include "system/Errors.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,7 +3,7 @@
 
 #include "ScreenTheme.h"
 #include "core/TestSupport.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <QBuffer>
 #include <filesystem>

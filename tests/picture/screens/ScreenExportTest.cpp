@@ -4,7 +4,7 @@
 
 #include "ScreenTheme.h"
 #include "core/TestSupport.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ProgramFolder.h"
 
-#include "package/PathNames.h"
+#include "PathNames.h"
 
 #include <climits>
 #include <unistd.h>
