@@ -9,11 +9,11 @@
 // fuzz/manifest-regressions, so a finding stays a test once it is fixed.
 
 #include "app/BuildManifest.h"
-#include "app/IniFile.h"
 #include "model/WorkUnit.h"
-#include "package/Utf8.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "text/IniFile.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

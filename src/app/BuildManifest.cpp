@@ -1,13 +1,13 @@
 #include "BuildManifest.h"
 
-#include "IniFile.h"
 #include "model/WorkUnit.h"
-#include "package/AsciiCase.h"
-#include "package/CodePage.h"
-#include "package/Utf8.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/SystemCalls.h"
+#include "text/AsciiCase.h"
+#include "text/CodePage.h"
+#include "text/IniFile.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "SlotDescriptions.h"
 
-#include "IniFile.h"
+#include "text/IniFile.h"
 
 std::array<std::string, SlotCount> ReadSlotDescriptions(const std::string& iniPath) {
     IniFile ini = IniFile::Load(iniPath);

@@ -1,8 +1,6 @@
 #include "ThemeUnpack.h"
 
-#include "IniFile.h"
 #include "model/WorkUnit.h"
-#include "package/CodePage.h"
 #include "package/ColourScheme.h"
 #include "package/EntryNames.h"
 #include "package/ThemeContents.h"
@@ -10,6 +8,8 @@
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "text/CodePage.h"
+#include "text/IniFile.h"
 
 #include <filesystem>
 #include <sys/stat.h>

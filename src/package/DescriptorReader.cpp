@@ -1,7 +1,7 @@
 #include "DescriptorReader.h"
 
-#include "CodePage.h"
 #include "ThemeDescriptor.h"
+#include "text/CodePage.h"
 
 #include <array>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "EntryNames.h"
 
-#include "AsciiCase.h"
+#include "text/AsciiCase.h"
 
 bool SameEntryName(std::string_view a, std::string_view b) {
     return SameIgnoringAsciiCase(a, b);

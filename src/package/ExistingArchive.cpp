@@ -1,8 +1,8 @@
 #include "ExistingArchive.h"
 
-#include "CodePage.h"
 #include "ZipRecords.h"
 #include "system/Errors.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <optional>

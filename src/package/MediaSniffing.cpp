@@ -1,6 +1,6 @@
 #include "MediaSniffing.h"
 
-#include "AsciiCase.h"
+#include "text/AsciiCase.h"
 
 #include <algorithm>
 #include <array>

@@ -1,10 +1,10 @@
 #include "PackPlan.h"
 
-#include "CodePage.h"
 #include "EntryNames.h"
 #include "system/DosTime.h"
 #include "system/PathNames.h"
 #include "system/SystemCalls.h"
+#include "text/CodePage.h"
 
 #include <algorithm>
 #include <ctime>

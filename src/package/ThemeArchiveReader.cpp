@@ -1,14 +1,14 @@
 #include "ThemeArchiveReader.h"
 
-#include "AsciiCase.h"
-#include "CodePage.h"
 #include "EntryNames.h"
 #include "ExistingArchive.h"
-#include "Utf8.h"
 #include "ZipRecords.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/SystemCalls.h"
+#include "text/AsciiCase.h"
+#include "text/CodePage.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "ThemeDescriptor.h"
 
-#include "CodePage.h"
 #include "ThemeText.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/StagedFile.h"
+#include "text/CodePage.h"
 
 namespace {
 

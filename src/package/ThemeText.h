@@ -2,7 +2,7 @@
 // What a theme's texts may hold. The descriptor carries them in Windows-1251 inside XML
 // attributes, the archive names its entries in CP866, and the title names the archive's file.
 
-#include "CodePage.h"
+#include "text/CodePage.h"
 
 #include <string>
 #include <string_view>

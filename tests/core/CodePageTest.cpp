@@ -1,6 +1,6 @@
-#include "package/CodePage.h"
+#include "text/CodePage.h"
 
-#include "package/Utf8.h"
+#include "text/Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/IniFile.h"
+#include "text/IniFile.h"
 
 #include "TestSupport.h"
 #include "app/SlotDescriptions.h"

@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
-#include "package/AsciiCase.h"
-#include "package/CodePage.h"
-#include "package/Utf8.h"
+#include "AsciiCase.h"
+#include "CodePage.h"
+#include "Utf8.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
 
