@@ -4,9 +4,9 @@
 //   packed=<files> seconds=<wall time of PackArchive> bytes=<archive size> peak_rss_kib=<peak>
 // With --threads alone it prints how many threads a pack would deflate on.
 
-#include "package/WorkerPool.h"
-#include "package/ZipWriter.h"
 #include "system/Errors.h"
+#include "zip/WorkerPool.h"
+#include "zip/ZipWriter.h"
 
 #include <chrono>
 #include <cstdio>

@@ -8,11 +8,11 @@
 
 #include "model/WorkUnit.h"
 #include "package/DescriptorReader.h"
-#include "package/EntryNames.h"
 #include "package/SlotMatching.h"
 #include "package/ThemeArchiveReader.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "zip/EntryNames.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // update must either write an archive that reads back, or fail with a KestrovaError and leave
 // the old file exactly as it was, with no temporary file behind.
 
-#include "package/ExistingArchive.h"
-#include "package/ZipWriter.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "zip/ExistingArchive.h"
+#include "zip/ZipWriter.h"
 
 #include <cstdint>
 #include <cstdio>

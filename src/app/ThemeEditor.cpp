@@ -1,12 +1,12 @@
 #include "ThemeEditor.h"
 
 #include "package/ColourScheme.h"
-#include "package/EntryNames.h"
 #include "package/Staging.h"
 #include "package/ThemeContents.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "zip/EntryNames.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,6 @@
 
 #include "model/WorkUnit.h"
 #include "package/ColourScheme.h"
-#include "package/EntryNames.h"
 #include "package/ThemeContents.h"
 #include "package/ThemeDescriptor.h"
 #include "system/Errors.h"
@@ -10,6 +9,7 @@
 #include "system/ReplaceFile.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
+#include "zip/EntryNames.h"
 
 #include <filesystem>
 #include <sys/stat.h>

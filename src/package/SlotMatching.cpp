@@ -1,11 +1,11 @@
 #include "SlotMatching.h"
 
 #include "ColourScheme.h"
-#include "EntryNames.h"
 #include "ThemeDescriptor.h"
 #include "model/WorkUnit.h"
 #include "system/PathNames.h"
 #include "text/AsciiCase.h"
+#include "zip/EntryNames.h"
 
 #include <array>
 #include <string>

@@ -1,14 +1,14 @@
 #include "ThemeArchiveReader.h"
 
-#include "EntryNames.h"
-#include "ExistingArchive.h"
-#include "ZipRecords.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/SystemCalls.h"
 #include "text/AsciiCase.h"
 #include "text/CodePage.h"
 #include "text/Utf8.h"
+#include "zip/EntryNames.h"
+#include "zip/ExistingArchive.h"
+#include "zip/ZipRecords.h"
 
 #include <algorithm>
 #include <cerrno>

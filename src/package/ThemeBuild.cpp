@@ -3,10 +3,10 @@
 #include "ColourScheme.h"
 #include "ThemeDescriptor.h"
 #include "ThemeText.h"
-#include "ZipWriter.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/SystemCalls.h"
+#include "zip/ZipWriter.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "app/ThemeUnpack.h"
 #include "package/DescriptorReader.h"
 #include "package/SlotMatching.h"
-#include "package/ZipRecords.h"
 #include "system/DosTime.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "zip/ZipRecords.h"
 
 #include <fcntl.h>
 #include <filesystem>

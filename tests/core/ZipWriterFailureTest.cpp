@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
-#include "package/ArchiveOutput.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
 #include "system/SystemCalls.h"
+#include "zip/ArchiveOutput.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 // writer, and the fixtures the archive writer's tests share.
 
 #include "TestSupport.h"
-#include "package/ZipWriter.h"
+#include "zip/ZipWriter.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "package/ZipWriter.h"
+#include "zip/ZipWriter.h"
 
 #include "TestSupport.h"
 #include "ZipReaders.h"

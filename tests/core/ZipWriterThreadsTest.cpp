@@ -5,9 +5,9 @@
 #include "TestSupport.h"
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
-#include "package/WorkerPool.h"
 #include "system/Errors.h"
 #include "system/SystemCalls.h"
+#include "zip/WorkerPool.h"
 
 #include <atomic>
 #include <cerrno>

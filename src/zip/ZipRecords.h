@@ -1,5 +1,5 @@
 #pragma once
-// The ZIP records a theme archive is made of, in PKWARE's little-endian layout: local file
+// The ZIP records an archive is made of, in PKWARE's little-endian layout: local file
 // header, central directory file header and end of central directory record.
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The theme archive writer: packs the package list into a ZIP archive, or updates the archive
+// The archive writer: packs the package list into a ZIP archive, or updates the archive
 // that already exists under that name. The archive is assembled beside ZipName and renamed into
 // place only when complete, so a failure never leaves a broken archive behind.
 
