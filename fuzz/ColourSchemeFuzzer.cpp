@@ -6,7 +6,7 @@
 // The core tests run this same function over the seeds and every input kept in
 // fuzz/scheme-regressions, so a finding stays a test once it is fixed.
 
-#include "package/ColourSchemeFile.h"
+#include "theme/ColourSchemeFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -7,11 +7,11 @@
 // fuzz/open-regressions, so a finding stays a test once it is fixed.
 
 #include "model/WorkUnit.h"
-#include "package/DescriptorReader.h"
-#include "package/SlotMatching.h"
-#include "package/ThemeArchiveReader.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "theme/DescriptorReader.h"
+#include "theme/SlotMatching.h"
+#include "theme/ThemeArchiveReader.h"
 #include "zip/EntryNames.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
 #include "ThemeEditor.h"
 
-#include "package/ColourScheme.h"
-#include "package/Staging.h"
-#include "package/ThemeContents.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "theme/ColourScheme.h"
+#include "theme/Staging.h"
+#include "theme/ThemeContents.h"
 #include "zip/EntryNames.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 
 #include "ActivityLog.h"
 #include "model/ThemeDocument.h"
-#include "package/ThemeBuild.h"
-#include "package/ThemeContents.h"
+#include "theme/ThemeBuild.h"
+#include "theme/ThemeContents.h"
 
 #include <array>
 #include <functional>

@@ -1,14 +1,14 @@
 #include "ThemeUnpack.h"
 
 #include "model/WorkUnit.h"
-#include "package/ColourScheme.h"
-#include "package/ThemeContents.h"
-#include "package/ThemeDescriptor.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
+#include "theme/ColourScheme.h"
+#include "theme/ThemeContents.h"
+#include "theme/ThemeDescriptor.h"
 #include "zip/EntryNames.h"
 
 #include <filesystem>

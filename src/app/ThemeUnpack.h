@@ -2,8 +2,8 @@
 // kestrova-build --unpack: takes a theme archive apart into a folder of media and a theme.ini
 // manifest, so that kestrova-build builds the theme again from it.
 
-#include "package/ThemeArchiveReader.h"
-#include "package/ThemeContents.h"
+#include "theme/ThemeArchiveReader.h"
+#include "theme/ThemeContents.h"
 
 #include <ostream>
 #include <string>

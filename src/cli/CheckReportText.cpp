@@ -1,7 +1,7 @@
 #include "CheckReportText.h"
 
-#include "package/ColourScheme.h"
 #include "system/PathNames.h"
+#include "theme/ColourScheme.h"
 
 namespace {
 

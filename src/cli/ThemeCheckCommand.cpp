@@ -5,10 +5,10 @@
 #include "app/PrivateStagingFolder.h"
 #include "app/StartTime.h"
 #include "app/ThemeEditor.h"
-#include "package/ColourScheme.h"
 #include "package/QuickCheck.h"
 #include "system/PathNames.h"
 #include "text/AsciiCase.h"
+#include "theme/ColourScheme.h"
 
 #include <exception>
 

@@ -3,9 +3,9 @@
 // findings in three grades. Findings carry a code and numbers, never wording, so the window and
 // kestrova-build can each say them in their own language.
 
-#include "ColourSchemeFile.h"
 #include "model/WorkUnit.h"
 #include "system/FileBytes.h"
+#include "theme/ColourSchemeFile.h"
 
 #include <array>
 #include <cstdint>

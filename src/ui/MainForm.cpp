@@ -14,9 +14,9 @@
 #include "WebLinks.h"
 #include "app/SlotDescriptions.h"
 #include "app/StartTime.h"
-#include "package/ColourScheme.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
+#include "theme/ColourScheme.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 #include "cli/CheckReportText.h"
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
-#include "package/ColourScheme.h"
 #include "system/SystemCalls.h"
+#include "theme/ColourScheme.h"
 
 #include <cstring>
 #include <filesystem>

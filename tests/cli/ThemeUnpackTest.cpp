@@ -4,10 +4,10 @@
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
 #include "core/ZipWriterFixture.h"
-#include "package/ColourScheme.h"
-#include "package/ThemeText.h"
 #include "system/Errors.h"
 #include "system/SystemCalls.h"
+#include "theme/ColourScheme.h"
+#include "theme/ThemeText.h"
 
 #include <cerrno>
 #include <filesystem>

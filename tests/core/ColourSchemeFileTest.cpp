@@ -1,8 +1,8 @@
-#include "package/ColourSchemeFile.h"
+#include "theme/ColourSchemeFile.h"
 
 #include "TestSupport.h"
-#include "package/ColourScheme.h"
 #include "system/Errors.h"
+#include "theme/ColourScheme.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "package/ColourScheme.h"
+#include "theme/ColourScheme.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

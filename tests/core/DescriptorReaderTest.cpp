@@ -1,6 +1,6 @@
-#include "package/DescriptorReader.h"
+#include "theme/DescriptorReader.h"
 
-#include "package/ThemeDescriptor.h"
+#include "theme/ThemeDescriptor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "package/SlotMatching.h"
+#include "theme/SlotMatching.h"
 
 #include "model/WorkUnit.h"
 

@@ -2,10 +2,10 @@
 // leave behind.
 
 #include "TestSupport.h"
-#include "package/ColourScheme.h"
-#include "package/Staging.h"
-#include "package/ThemeDescriptor.h"
 #include "system/Errors.h"
+#include "theme/ColourScheme.h"
+#include "theme/Staging.h"
+#include "theme/ThemeDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>

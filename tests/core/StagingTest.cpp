@@ -1,4 +1,4 @@
-#include "package/Staging.h"
+#include "theme/Staging.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

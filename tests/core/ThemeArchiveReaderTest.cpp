@@ -1,14 +1,14 @@
-#include "package/ThemeArchiveReader.h"
+#include "theme/ThemeArchiveReader.h"
 
 #include "TestSupport.h"
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
 #include "app/ThemeUnpack.h"
-#include "package/DescriptorReader.h"
-#include "package/SlotMatching.h"
 #include "system/DosTime.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "theme/DescriptorReader.h"
+#include "theme/SlotMatching.h"
 #include "zip/ZipRecords.h"
 
 #include <fcntl.h>

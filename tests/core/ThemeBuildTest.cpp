@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "app/ThemeEditor.h"
 #include "model/WorkUnit.h"
-#include "package/ColourScheme.h"
-#include "package/Staging.h"
 #include "system/Errors.h"
+#include "theme/ColourScheme.h"
+#include "theme/Staging.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "package/ThemeDescriptor.h"
+#include "theme/ThemeDescriptor.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

@@ -3,8 +3,8 @@
 #include "app/ThemeEditor.h"
 
 #include "TestSupport.h"
-#include "package/ColourScheme.h"
 #include "system/Errors.h"
+#include "theme/ColourScheme.h"
 
 #include <filesystem>
 #include <functional>

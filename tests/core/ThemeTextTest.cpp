@@ -1,14 +1,14 @@
 // Texts a theme cannot carry are refused with a message naming them, and before a build has
 // written anything.
 
-#include "package/ThemeText.h"
+#include "theme/ThemeText.h"
 
 #include "TestSupport.h"
 #include "model/WorkUnit.h"
-#include "package/Staging.h"
-#include "package/ThemeBuild.h"
-#include "package/ThemeDescriptor.h"
 #include "system/Errors.h"
+#include "theme/Staging.h"
+#include "theme/ThemeBuild.h"
+#include "theme/ThemeDescriptor.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "TestWorkspace.h"
 #include "app/FolderLayout.h"
-#include "package/ThemeBuild.h"
+#include "theme/ThemeBuild.h"
 #include "ui/MainForm.h"
 
 #include <QAbstractButton>
