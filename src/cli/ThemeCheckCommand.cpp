@@ -5,7 +5,7 @@
 #include "app/PrivateStagingFolder.h"
 #include "app/StartTime.h"
 #include "app/ThemeEditor.h"
-#include "package/QuickCheck.h"
+#include "media/QuickCheck.h"
 #include "system/PathNames.h"
 #include "text/AsciiCase.h"
 #include "theme/ColourScheme.h"

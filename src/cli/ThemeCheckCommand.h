@@ -5,7 +5,7 @@
 
 #include "CommandLine.h"
 #include "app/BuildManifest.h"
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <functional>
 #include <ostream>

@@ -1,13 +1,13 @@
 // The parts of the theme check that need no picture decoder: telling sounds apart, finding
 // pictures cut short, judging a picture's place on the screen, and the files behind it all.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include "TestMedia.h"
 #include "TestSupport.h"
-#include "package/MediaSniffing.h"
-#include "package/PictureStructure.h"
-#include "package/QuickCheck.h"
+#include "media/MediaSniffing.h"
+#include "media/PictureStructure.h"
+#include "media/QuickCheck.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // Small helpers shared by the core tests: a scratch folder per test, file contents and times, a
 // fixed time zone, and running an independent reader.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 #include "system/SystemCalls.h"
 
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "cli/CheckReportText.h"
 #include "cli/ThemeCheckCommand.h"
 #include "core/TestSupport.h"
-#include "package/QuickCheck.h"
+#include "media/QuickCheck.h"
 
 #include <QBuffer>
 #include <QImage>
