@@ -10,8 +10,8 @@
 // Usage: kestrova_screen_bench [THEME_FOLDER]; tools/dev bench runs it.
 
 #include "app/BuildManifest.h"
-#include "app/StartTime.h"
 #include "cli/ThemeCheckCommand.h"
+#include "editor/StartTime.h"
 #include "picture/ScreenExport.h"
 
 #include <QDir>

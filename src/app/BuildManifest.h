@@ -2,7 +2,7 @@
 // The command-line builder's manifest: a UTF-8 ini file with the theme's texts in [theme], one
 // line per chosen file in [slots] (in choice order, a slot may repeat) and an optional [scheme].
 
-#include "StartTime.h"
+#include "editor/StartTime.h"
 #include "model/ThemeDocument.h"
 #include "system/FileHandle.h"
 

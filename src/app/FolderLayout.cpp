@@ -1,8 +1,8 @@
 #include "FolderLayout.h"
 
-#include "ActivityLog.h"
-#include "SlotDescriptions.h"
 #include "UserDirs.h"
+#include "editor/ActivityLog.h"
+#include "editor/SlotDescriptions.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
 #include "system/SystemCalls.h"

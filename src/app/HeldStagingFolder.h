@@ -5,7 +5,7 @@
 // build deletes what the other staged. Whoever takes the folder first removes the hidden
 // temporaries that a copy killed in the middle of a write left in it.
 
-#include "PrivateStagingFolder.h"
+#include "editor/PrivateStagingFolder.h"
 #include "system/FileHandle.h"
 
 #include <optional>

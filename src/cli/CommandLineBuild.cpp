@@ -1,9 +1,9 @@
 #include "CommandLineBuild.h"
 
 #include "app/BuildManifest.h"
-#include "app/PrivateStagingFolder.h"
-#include "app/ThemeEditor.h"
 #include "app/ThemeUnpack.h"
+#include "editor/PrivateStagingFolder.h"
+#include "editor/ThemeEditor.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
 

@@ -2,9 +2,9 @@
 
 #include "CheckReportText.h"
 #include "CommandLineBuild.h"
-#include "app/PrivateStagingFolder.h"
-#include "app/StartTime.h"
-#include "app/ThemeEditor.h"
+#include "editor/PrivateStagingFolder.h"
+#include "editor/StartTime.h"
+#include "editor/ThemeEditor.h"
 #include "media/QuickCheck.h"
 #include "system/PathNames.h"
 #include "text/AsciiCase.h"

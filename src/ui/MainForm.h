@@ -5,7 +5,7 @@
 #include "Captions.h"
 #include "app/FolderLayout.h"
 #include "app/HeldStagingFolder.h"
-#include "app/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/ActivityLog.h"
+#include "editor/ActivityLog.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

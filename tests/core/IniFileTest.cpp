@@ -1,7 +1,7 @@
 #include "text/IniFile.h"
 
 #include "TestSupport.h"
-#include "app/SlotDescriptions.h"
+#include "editor/SlotDescriptions.h"
 #include "system/Errors.h"
 
 #include <gtest/gtest.h>

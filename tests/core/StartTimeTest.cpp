@@ -1,7 +1,7 @@
-#include "app/StartTime.h"
+#include "editor/StartTime.h"
 
 #include "TestSupport.h"
-#include "app/ActivityLog.h"
+#include "editor/ActivityLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
 #include "theme/ColourScheme.h"

@@ -1,6 +1,6 @@
 // The theme editor's operations, as the window and kestrova-build call them.
 
-#include "app/ThemeEditor.h"
+#include "editor/ThemeEditor.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

@@ -1,6 +1,6 @@
 #include "model/WorkUnit.h"
 
-#include "app/SlotDescriptions.h"
+#include "editor/SlotDescriptions.h"
 
 #include <gtest/gtest.h>
 #include <regex>

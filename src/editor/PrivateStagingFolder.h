@@ -1,7 +1,8 @@
 #pragma once
-// kestrova-build's own staging folder in $TMPDIR, so that runs never meet in one. It is held
-// locked while the run lasts and removed on every path, also on a signal (BuildCleanup.h); the
-// folders of runs that were killed outright are removed by the next run.
+// kestrova-build's own staging folder in $TMPDIR, so that runs never meet in one, and the
+// window's when another editor holds the shared one. It is held locked while the run lasts and
+// removed on every path, also on a signal (cli/BuildCleanup.h); the folders of runs that were
+// killed outright are removed by the next run.
 
 #include "system/FileHandle.h"
 #include "system/HeldFiles.h"
