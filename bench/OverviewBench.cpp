@@ -8,7 +8,7 @@
 // printed for information.
 // Usage: kestrova_overview_bench [DEMO_FOLDER]; tools/dev bench runs it after bench/run.
 
-#include "app/BuildManifest.h"
+#include "cli/BuildManifest.h"
 #include "cli/ThemeCheckCommand.h"
 #include "editor/SlotDescriptions.h"
 #include "editor/StartTime.h"

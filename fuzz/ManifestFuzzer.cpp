@@ -8,7 +8,7 @@
 // The core tests run this same function over the seeds and every input kept in
 // fuzz/manifest-regressions, so a finding stays a test once it is fixed.
 
-#include "app/BuildManifest.h"
+#include "cli/BuildManifest.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"

@@ -1,7 +1,7 @@
 #include "CommandLineBuild.h"
 
-#include "app/BuildManifest.h"
-#include "app/ThemeUnpack.h"
+#include "BuildManifest.h"
+#include "ThemeUnpack.h"
 #include "editor/PrivateStagingFolder.h"
 #include "editor/ThemeEditor.h"
 #include "model/WorkUnit.h"

@@ -2,11 +2,11 @@
 
 #include "ErrorBox.h"
 #include "FirstPaintProbe.h"
+#include "FolderLayout.h"
 #include "MainForm.h"
 #include "Translations.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
-#include "app/FolderLayout.h"
 #include "system/ProgramFolder.h"
 
 #include <QApplication>

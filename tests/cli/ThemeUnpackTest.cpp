@@ -1,6 +1,6 @@
-#include "app/ThemeUnpack.h"
+#include "cli/ThemeUnpack.h"
 
-#include "app/BuildManifest.h"
+#include "cli/BuildManifest.h"
 #include "cli/CommandLineBuild.h"
 #include "core/TestSupport.h"
 #include "core/ZipWriterFixture.h"

@@ -1,4 +1,4 @@
-#include "app/BuildManifest.h"
+#include "cli/BuildManifest.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

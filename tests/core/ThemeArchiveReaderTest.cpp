@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
-#include "app/ThemeUnpack.h"
+#include "cli/ThemeUnpack.h"
 #include "system/DosTime.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"

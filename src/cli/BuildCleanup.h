@@ -4,6 +4,6 @@
 // archive and the files already in place as they were.
 
 /// Installs the handlers; a signal ignored when the program started (nohup) stays ignored. The
-/// handler removes what the run holds (system/HeldFiles.h) and ends the program by the signal itself,
+/// handler removes what the run holds (HeldFiles.h) and ends the program by the signal itself,
 /// so the caller sees the usual exit status.
 void RemoveHeldFilesOnSignals();

@@ -1,4 +1,4 @@
-#include "app/HeldStagingFolder.h"
+#include "ui/HeldStagingFolder.h"
 
 #include "TestSupport.h"
 #include "system/FileHandle.h"

@@ -1,4 +1,4 @@
-#include "app/FolderLayout.h"
+#include "ui/FolderLayout.h"
 
 #include "TestSupport.h"
 #include "system/Errors.h"

@@ -1,4 +1,4 @@
-#include "app/UserDirs.h"
+#include "ui/UserDirs.h"
 
 #include "TestSupport.h"
 
