@@ -5,7 +5,7 @@
 // either refuse with a KestrovaError that names the manifest or give choices of real slots
 // from real lines.
 //
-// The core tests run this same function over the seeds and every input kept in
+// tests/fuzz runs this same function over the seeds and every input kept in
 // fuzz/manifest-regressions, so a finding stays a test once it is fixed.
 
 #include "cli/BuildManifest.h"

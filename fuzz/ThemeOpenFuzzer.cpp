@@ -3,7 +3,7 @@
 // KestrovaError or give entries that keep every promise the reader makes: bare unique names,
 // data within the limits, slot assignments that point at real entries.
 //
-// The core tests run this same function over the seeds and every input kept in
+// The theme floor's tests run this same function over the seeds and every input kept in
 // fuzz/open-regressions, so a finding stays a test once it is fixed.
 
 #include "model/WorkUnit.h"

@@ -4,9 +4,9 @@
 #include "cli/ThemeCheckCommand.h"
 
 #include "TestMedia.h"
+#include "TestSupport.h"
 #include "cli/CheckReportText.h"
 #include "cli/CommandLineBuild.h"
-#include "core/TestSupport.h"
 #include "system/SystemCalls.h"
 #include "theme/ColourScheme.h"
 

@@ -2,7 +2,7 @@
 // hatched, animations frame by frame, redraws limited to what changed, and the hit test.
 
 #include "ScreenTheme.h"
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "system/Errors.h"
 
 #include <QBuffer>

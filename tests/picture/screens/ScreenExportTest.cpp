@@ -3,7 +3,7 @@
 #include "picture/ScreenExport.h"
 
 #include "ScreenTheme.h"
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "system/Errors.h"
 
 #include <filesystem>

@@ -1,7 +1,6 @@
 #include "text/IniFile.h"
 
 #include "TestSupport.h"
-#include "editor/SlotDescriptions.h"
 #include "system/Errors.h"
 
 #include <gtest/gtest.h>
@@ -97,18 +96,4 @@ TEST(IniFile, MissingFiles) {
     } catch (const InOutError& error) {
         EXPECT_STREQ(error.what(), "File not found");
     }
-}
-
-TEST(SlotDescriptions, ReadFromDescriptionsSection) {
-    test::TempFolder folder;
-    const std::string path = folder / "descr.ini";
-    test::WriteFile(path, "[Descriptions]\nd0 = \"Мелодия звонка\"\nD37=Последний\n"
-                          "d38=лишний\n[other]\nd1=чужой\n");
-    auto descriptions = ReadSlotDescriptions(path);
-    EXPECT_EQ(descriptions[0], "Мелодия звонка");
-    EXPECT_EQ(descriptions[1], "");
-    EXPECT_EQ(descriptions[37], "Последний");
-
-    for (const std::string& text : ReadSlotDescriptions(folder / "missing.ini"))
-        EXPECT_EQ(text, "");
 }

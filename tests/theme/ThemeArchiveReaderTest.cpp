@@ -1,9 +1,10 @@
 #include "theme/ThemeArchiveReader.h"
 
+#include "HostileArchives.h"
+#include "TestArchives.h"
 #include "TestSupport.h"
 #include "ZipReaders.h"
 #include "ZipWriterFixture.h"
-#include "cli/ThemeUnpack.h"
 #include "system/DosTime.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
@@ -26,28 +27,6 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-// The archives of tests/tools/make_test_archives.py, made once for all tests here.
-class TestArchives : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder_ = new TempFolder();
-        CommandResult made = test::Run(std::string("/usr/bin/python3 ") + KESTROVA_TEST_TOOLS +
-                                       "/make_test_archives.py " + ShellQuote(Folder()));
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    static std::string Folder() { return folder_->Path().string(); }
-    static std::string Archive(const std::string& name) { return Folder() + "/" + name + ".sdt"; }
-
-private:
-    static TempFolder* folder_;
-};
-
-TempFolder* TestArchives::folder_ = nullptr;
-
 std::vector<std::string> Names(const ThemeArchive& archive) {
     std::vector<std::string> names;
     for (const ThemeArchiveEntry& entry : archive.entries)
@@ -55,69 +34,8 @@ std::vector<std::string> Names(const ThemeArchive& archive) {
     return names;
 }
 
-TEST_F(TestArchives, HostileOrDamagedArchivesAreRefusedAndNothingIsWritten) {
-    ThemeArchiveLimits threeEntries;
-    threeEntries.entries = 3;
-    ThemeArchiveLimits smallEntry;
-    smallEntry.entrySize = 1 << 20;
-    ThemeArchiveLimits smallTotal;
-    smallTotal.totalSize = 1 << 20;
-    struct Case {
-        std::string archive;
-        ThemeArchiveLimits limits;
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"dotdot",
-         {},
-         "The entry name \"../x\" leads out of its folder; a theme holds bare file names only"},
-        {"absolute",
-         {},
-         "The entry name \"/tmp/x\" is an absolute path; a theme holds bare file names only"},
-        {"folder",
-         {},
-         "The entry name \"a/b.png\" has a folder part; a theme holds bare file names only"},
-        {"backslash",
-         {},
-         "The entry name \"a\\b.png\" has a folder part; a theme holds bare file names only"},
-        {"drive",
-         {},
-         "The entry name \"C:x.png\" names a drive; a theme holds bare file names only"},
-        {"duplicate", {}, "It holds two entries named \"IDLE_WALLPAPER.JPG\""},
-        {"four-entries", threeEntries, "It holds 4 entries, more than the 3 a theme may hold"},
-        {"thousand-and-one", {}, "It holds 1001 entries, more than the 1000 a theme may hold"},
-        {"bomb-small", smallEntry,
-         "The entry \"idle_wallpaper.jpg\" inflates to 2097152 bytes, more than the 1 MiB an entry "
-         "may take"},
-        {"bomb",
-         {},
-         "The entry \"idle_wallpaper.jpg\" inflates to 68157440 bytes, more than the 64 MiB an "
-         "entry may take"},
-        {"total", smallTotal, "Its entries inflate to more than the 1 MiB a theme may take in all"},
-        {"liar",
-         {},
-         "The entry \"idle_wallpaper.jpg\" is damaged: it inflates to more than the 1000 bytes it "
-         "states"},
-        {"implausible",
-         {},
-         "The entry \"idle_wallpaper.jpg\" is damaged: its 62 bytes of data cannot hold the "
-         "10485760 it states"},
-        {"crc", {}, "The entry \"idle_wallpaper.jpg\" is damaged: its CRC-32 does not match"},
-        {"truncated-entry",
-         {},
-         "The entry \"idle_wallpaper.jpg\" is damaged: its compressed data are invalid or cut "
-         "short"},
-        {"encrypted",
-         {},
-         "The entry \"idle_wallpaper.jpg\" is encrypted; Kestrova opens no encrypted theme"},
-        {"bzip2",
-         {},
-         "The entry \"idle_wallpaper.jpg\" is compressed with method 12; Kestrova reads only "
-         "stored (0) and deflated (8) entries"},
-        {"cut-short", {}, "Incomplete Zip File"},
-        {"not-zip", {}, "Incomplete Zip File"},
-    };
-    for (const Case& c : cases) {
+TEST_F(TestArchives, HostileOrDamagedArchivesAreRefused) {
+    for (const HostileArchive& c : HostileArchives()) {
         SCOPED_TRACE(c.archive);
         std::string path = Archive(c.archive);
         std::string message = "Cannot open theme \"" + path + "\". " + c.reason;
@@ -127,17 +45,6 @@ TEST_F(TestArchives, HostileOrDamagedArchivesAreRefusedAndNothingIsWritten) {
         } catch (const ZipError& error) {
             EXPECT_EQ(error.what(), message);
         }
-        // Unpacking reads everything before it writes: not even the folder is made.
-        TempFolder out;
-        std::string into = out / "theme";
-        try {
-            UnpackTheme(path, into, ExistingFiles::Refused, c.limits);
-            ADD_FAILURE() << "unpacked";
-        } catch (const ZipError& error) {
-            EXPECT_EQ(error.what(), message);
-        }
-        EXPECT_FALSE(fs::exists(into));
-        EXPECT_FALSE(fs::exists(out.Path() / "x"));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "media/ElementCheck.h"
 
+#include "FindingLines.h"
 #include "TestMedia.h"
 #include "TestSupport.h"
 #include "media/MediaSniffing.h"

@@ -1,8 +1,7 @@
 #pragma once
-// Small helpers shared by the core tests: a scratch folder per test, file contents and times, a
-// fixed time zone, and running an independent reader.
+// Small helpers shared by the tests of every floor: a scratch folder per test, file contents and
+// times, a fixed time zone, and running an independent reader.
 
-#include "media/ElementCheck.h"
 #include "system/SystemCalls.h"
 
 #include <cstdlib>
@@ -97,8 +96,5 @@ CommandResult Run(const std::string& command);
 
 /// Single-quotes a string for the shell.
 std::string ShellQuote(const std::string& text);
-
-/// Findings as "code right bottom detail" lines, so that a mismatch shows them all.
-std::string FindingLines(const std::vector<Finding>& findings);
 
 } // namespace test

@@ -10,5 +10,5 @@ TEST(ProgramFolder, IsTheFolderOfTheRunningProgramWhateverTheCurrentDirectory) {
     std::filesystem::current_path(saved);
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '/');
-    EXPECT_TRUE(std::filesystem::exists(folder + "core_tests"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "system_tests"));
 }

@@ -1,9 +1,6 @@
 #include "model/WorkUnit.h"
 
-#include "editor/SlotDescriptions.h"
-
 #include <gtest/gtest.h>
-#include <regex>
 
 TEST(SlotCatalogue, ResourceNamesFromFieldNames) {
     struct Case {
@@ -47,25 +44,5 @@ TEST(SlotCatalogue, NamesHaveNoDotAndAreUnique) {
             << SlotNames[a];
         for (int b = a + 1; b < SlotCount; ++b)
             EXPECT_NE(SlotNames[a], SlotNames[b]);
-    }
-}
-
-// The sizes are those the element descriptions promise the user, in either language.
-TEST(SlotCatalogue, TargetSizesAreThoseTheDescriptionsGive) {
-    for (const char* file : {"descr.ini", "descr_en.ini"}) {
-        const auto descriptions =
-            ReadSlotDescriptions(std::string(KESTROVA_SOURCE_DIR) + "/resources/" + file);
-        for (int slot = 0; slot < SlotCount; ++slot) {
-            const std::string& text = descriptions[slot];
-            std::smatch size;
-            const bool described = std::regex_search(text, size, std::regex("(\\d+)x(\\d+)"));
-            const std::optional<SlotSize> target = SlotTargetSize(slot);
-            ASSERT_EQ(target.has_value(), SlotLayouts[slot].kind != skMelody) << slot;
-            ASSERT_EQ(described, target.has_value()) << file << " d" << slot << ": " << text;
-            if (!target)
-                continue;
-            EXPECT_EQ(target->width, std::stoi(size[1])) << file << " d" << slot;
-            EXPECT_EQ(target->height, std::stoi(size[2])) << file << " d" << slot;
-        }
     }
 }
