@@ -1,11 +1,16 @@
-#include "FirstPaintProbe.h"
+// The editor's start-up, measured: kestrova_first_paint_bench is the editor's own main() with
+// this file beside it. With KESTROVA_SCREENSHOT naming a PNG file, the program saves its window
+// once it is first painted, reports when that happened and how much memory it used, and ends.
+// The probe installs itself as the application starts, so the shipped editor holds no trace of
+// it.
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
-#include <QWidget>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
@@ -41,39 +46,49 @@ long long MillisecondsSinceProcessStart() {
 
 class Probe : public QObject {
 public:
-    Probe(QWidget& window, QString path) : QObject(&window), window_(window), path_(path) {}
+    Probe(QCoreApplication& application, QString path)
+        : QObject(&application), path_(std::move(path)) {}
 
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || seen_)
+            return false;
+        // The main window; the first paint of any other widget is not the one measured.
+        QPointer<QMainWindow> window = qobject_cast<QMainWindow*>(watched);
+        if (!window)
             return false;
         seen_ = true;
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const long long paintedNs = now.tv_sec * 1000000000LL + now.tv_nsec;
         const long long sinceStartMs = MillisecondsSinceProcessStart();
-        QTimer::singleShot(0, this, [this, paintedNs, sinceStartMs] {
-            const bool saved = window_.grab().save(path_, "PNG");
+        QTimer::singleShot(0, this, [this, window, paintedNs, sinceStartMs] {
+            if (!window)
+                return;
+            const bool saved = window->grab().save(path_, "PNG");
             std::fprintf(stderr,
                          "first-paint-monotonic-ns=%lld since-start-ms=%lld rss-kb=%ld "
                          "window=%dx%d saved=%d\n",
-                         paintedNs, sinceStartMs, ResidentKilobytes(), window_.width(),
-                         window_.height(), saved ? 1 : 0);
-            window_.close();
+                         paintedNs, sinceStartMs, ResidentKilobytes(), window->width(),
+                         window->height(), saved ? 1 : 0);
+            window->close();
         });
         return false;
     }
 
 private:
-    QWidget& window_;
     QString path_;
     bool seen_ = false;
 };
 
-} // namespace
-
-void WatchFirstPaint(QWidget& window) {
+void WatchFirstPaint() {
     const QString path = qEnvironmentVariable("KESTROVA_SCREENSHOT");
     if (path.isEmpty())
         return;
-    window.installEventFilter(new Probe(window, path));
+    QCoreApplication& application = *QCoreApplication::instance();
+    application.installEventFilter(new Probe(application, path));
 }
+
+} // namespace
+
+// Called as the application object is made, before main() shows the window.
+Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)
