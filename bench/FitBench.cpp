@@ -11,8 +11,8 @@
 #include "fit/FitPreview.h"
 #include "fit/PictureFit.h"
 #include "fit/SoundFit.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,11 +3,11 @@
 // emptied, written, stamped with its entry's time, closed). Prints what it took:
 //   entries=<count> bytes=<inflated bytes> read_seconds=<reading> write_seconds=<writing>
 
-#include "package/DosTime.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
-#include "package/PathNames.h"
-#include "package/ThemeArchiveReader.h"
+#include "system/DosTime.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "system/PathNames.h"
+#include "theme/ThemeArchiveReader.h"
 
 #include <chrono>
 #include <cstdio>

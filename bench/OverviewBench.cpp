@@ -8,10 +8,10 @@
 // printed for information.
 // Usage: kestrova_overview_bench [DEMO_FOLDER]; tools/dev bench runs it after bench/run.
 
-#include "app/BuildManifest.h"
-#include "app/SlotDescriptions.h"
-#include "app/StartTime.h"
+#include "cli/BuildManifest.h"
 #include "cli/ThemeCheckCommand.h"
+#include "editor/SlotDescriptions.h"
+#include "editor/StartTime.h"
 #include "picture/ThemeCheck.h"
 #include "ui/ThemeOverview.h"
 

@@ -4,9 +4,9 @@
 //   packed=<files> seconds=<wall time of PackArchive> bytes=<archive size> peak_rss_kib=<peak>
 // With --threads alone it prints how many threads a pack would deflate on.
 
-#include "package/Errors.h"
-#include "package/WorkerPool.h"
-#include "package/ZipWriter.h"
+#include "system/Errors.h"
+#include "zip/WorkerPool.h"
+#include "zip/ZipWriter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s ARCHIVE FILE...\n", argv[0]);
         return 2;
     }
-    PackageList list(argv + 2, argv + argc);
+    FileList list(argv + 2, argv + argc);
     ZipWriter writer(list);
     writer.SetZipName(argv[1]);
     try {

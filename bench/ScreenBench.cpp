@@ -9,9 +9,9 @@
 // printed for information, as are the first runs of the process, which load decoders and fonts.
 // Usage: kestrova_screen_bench [THEME_FOLDER]; tools/dev bench runs it.
 
-#include "app/BuildManifest.h"
-#include "app/StartTime.h"
+#include "cli/BuildManifest.h"
 #include "cli/ThemeCheckCommand.h"
+#include "editor/StartTime.h"
 #include "picture/ScreenExport.h"
 
 #include <QDir>

@@ -3,10 +3,10 @@
 // Length and CRC disagreements last, and must read a scheme that, written out, follows the
 // format and reads back the same.
 //
-// The core tests run this same function over the seeds and every input kept in
+// tests/fuzz runs this same function over the seeds and every input kept in
 // fuzz/scheme-regressions, so a finding stays a test once it is fixed.
 
-#include "package/ColourSchemeFile.h"
+#include "theme/ColourSchemeFile.h"
 
 #include <cstdint>
 #include <cstdlib>

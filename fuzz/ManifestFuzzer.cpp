@@ -5,15 +5,15 @@
 // either refuse with a KestrovaError that names the manifest or give choices of real slots
 // from real lines.
 //
-// The core tests run this same function over the seeds and every input kept in
+// tests/fuzz runs this same function over the seeds and every input kept in
 // fuzz/manifest-regressions, so a finding stays a test once it is fixed.
 
-#include "app/BuildManifest.h"
-#include "app/IniFile.h"
+#include "cli/BuildManifest.h"
 #include "model/WorkUnit.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
-#include "package/Utf8.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "text/IniFile.h"
+#include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // Run: build-fuzz/bin/media_bytes_fuzzer fuzz/media-corpus -max_total_time=60 (after building
 // the target in build-fuzz, as tools/dev fuzz configures it).
 
-#include "package/MediaSniffing.h"
-#include "package/PictureStructure.h"
+#include "media/MediaSniffing.h"
+#include "media/PictureStructure.h"
 
 #include <cstdint>
 #include <cstdlib>

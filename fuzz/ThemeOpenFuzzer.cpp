@@ -3,16 +3,16 @@
 // KestrovaError or give entries that keep every promise the reader makes: bare unique names,
 // data within the limits, slot assignments that point at real entries.
 //
-// The core tests run this same function over the seeds and every input kept in
+// The theme floor's tests run this same function over the seeds and every input kept in
 // fuzz/open-regressions, so a finding stays a test once it is fixed.
 
 #include "model/WorkUnit.h"
-#include "package/DescriptorReader.h"
-#include "package/EntryNames.h"
-#include "package/Errors.h"
-#include "package/FileHandle.h"
-#include "package/SlotMatching.h"
-#include "package/ThemeArchiveReader.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "theme/DescriptorReader.h"
+#include "theme/SlotMatching.h"
+#include "theme/ThemeArchiveReader.h"
+#include "zip/EntryNames.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,10 +2,10 @@
 // update must either write an archive that reads back, or fail with a KestrovaError and leave
 // the old file exactly as it was, with no temporary file behind.
 
-#include "package/Errors.h"
-#include "package/ExistingArchive.h"
-#include "package/FileHandle.h"
-#include "package/ZipWriter.h"
+#include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "zip/ExistingArchive.h"
+#include "zip/ZipWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string zipName = folder + "/Theme.sdt";
     WriteFile(zipName, data, size);
-    PackageList list = {"a.txt", "config.spc", folder + "/temp/a.txt"};
+    FileList list = {"a.txt", "config.spc", folder + "/temp/a.txt"};
     ZipWriter writer(list);
     writer.SetRootDir(folder + "/temp");
     writer.SetZipName(zipName);

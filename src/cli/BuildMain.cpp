@@ -1,6 +1,6 @@
+#include "BuildCleanup.h"
 #include "CheckProgram.h"
 #include "ThemeCheckCommand.h"
-#include "app/BuildCleanup.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // kestrova-check: what kestrova-build --check runs (CheckProgram.h).
 
+#include "BuildCleanup.h"
 #include "ThemeCheckCommand.h"
-#include "app/BuildCleanup.h"
 #include "picture/ThemeCheck.h"
 
 #include <iostream>

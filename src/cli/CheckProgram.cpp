@@ -1,7 +1,7 @@
 #include "CheckProgram.h"
 
-#include "app/ProgramFolder.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
+#include "system/ProgramFolder.h"
 
 #include <cerrno>
 #include <unistd.h>

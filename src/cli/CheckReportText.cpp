@@ -1,7 +1,7 @@
 #include "CheckReportText.h"
 
-#include "package/ColourScheme.h"
-#include "package/PathNames.h"
+#include "system/PathNames.h"
+#include "theme/ColourScheme.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // kestrova-build's English wording of a theme check: one line per element.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <string>
 #include <vector>

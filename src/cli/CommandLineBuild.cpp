@@ -1,11 +1,11 @@
 #include "CommandLineBuild.h"
 
-#include "app/BuildManifest.h"
-#include "app/PrivateStagingFolder.h"
-#include "app/ThemeEditor.h"
-#include "app/ThemeUnpack.h"
+#include "BuildManifest.h"
+#include "ThemeUnpack.h"
+#include "editor/PrivateStagingFolder.h"
+#include "editor/ThemeEditor.h"
 #include "model/WorkUnit.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // kestrova-build: builds the theme a manifest describes, through the same staging and build as
 // the editor, for people who make many themes or script them.
 
+#include "BuildManifest.h"
 #include "CommandLine.h"
-#include "app/BuildManifest.h"
 
 #include <functional>
 #include <ostream>

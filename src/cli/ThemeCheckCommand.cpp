@@ -2,13 +2,13 @@
 
 #include "CheckReportText.h"
 #include "CommandLineBuild.h"
-#include "app/PrivateStagingFolder.h"
-#include "app/StartTime.h"
-#include "app/ThemeEditor.h"
-#include "package/AsciiCase.h"
-#include "package/ColourScheme.h"
-#include "package/PathNames.h"
-#include "package/QuickCheck.h"
+#include "editor/PrivateStagingFolder.h"
+#include "editor/StartTime.h"
+#include "editor/ThemeEditor.h"
+#include "media/QuickCheck.h"
+#include "system/PathNames.h"
+#include "text/AsciiCase.h"
+#include "theme/ColourScheme.h"
 
 #include <exception>
 

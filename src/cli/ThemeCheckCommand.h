@@ -3,9 +3,9 @@
 // picture decoders live above the core, so the program hands the check in; a build takes its
 // own quick look, which needs none.
 
+#include "BuildManifest.h"
 #include "CommandLine.h"
-#include "app/BuildManifest.h"
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <functional>
 #include <ostream>

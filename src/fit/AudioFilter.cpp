@@ -1,7 +1,7 @@
 #include "AudioFilter.h"
 
 #include "FitError.h"
-#include "package/PathNames.h"
+#include "system/PathNames.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>

@@ -3,7 +3,7 @@
 // the values it names, so the window can say the same in its own language from Problem() and
 // Values().
 
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "FitFormat.h"
 
-#include "package/MediaSniffing.h"
-#include "package/PathNames.h"
+#include "media/MediaSniffing.h"
+#include "system/PathNames.h"
 
 #include <array>
 

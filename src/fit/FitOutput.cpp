@@ -1,9 +1,9 @@
 #include "FitOutput.h"
 
 #include "FitError.h"
-#include "package/PathNames.h"
-#include "package/ReplaceFile.h"
-#include "package/SystemCalls.h"
+#include "system/PathNames.h"
+#include "system/ReplaceFile.h"
+#include "system/SystemCalls.h"
 
 #include <sys/stat.h>
 

@@ -3,8 +3,8 @@
 #include "FitError.h"
 #include "SourceBytes.h"
 #include "VipsLibrary.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <algorithm>
 #include <memory>

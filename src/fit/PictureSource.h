@@ -3,7 +3,7 @@
 // them, its upright size and frames read from its headers. Used by the fit, the saliency crop
 // and the preview alike, so all three see the same picture.
 
-#include "package/FileBytes.h"
+#include "system/FileBytes.h"
 
 #include <string>
 #include <vips/vips8>

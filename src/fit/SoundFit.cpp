@@ -4,7 +4,7 @@
 #include "FitError.h"
 #include "FitOutput.h"
 #include "SoundSource.h"
-#include "package/PathNames.h"
+#include "system/PathNames.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -2,8 +2,8 @@
 
 #include "FitError.h"
 #include "SourceBytes.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <algorithm>
 #include <cstring>

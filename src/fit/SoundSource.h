@@ -3,7 +3,7 @@
 // stream of our own, so no name is ever taken for a URL or a playlist that opens other files.
 
 #include "FfmpegHandles.h"
-#include "package/FileBytes.h"
+#include "system/FileBytes.h"
 
 #include <cstddef>
 #include <functional>

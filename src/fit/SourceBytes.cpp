@@ -1,8 +1,8 @@
 #include "SourceBytes.h"
 
 #include "FitError.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A source chosen to be fitted, read whole into memory. A mapping would end the process with
 // SIGBUS if another program cut the file short while it is decoded.
 
-#include "package/FileBytes.h"
+#include "system/FileBytes.h"
 
 #include <string>
 

@@ -10,6 +10,16 @@
 
 constexpr int SlotCount = 38;
 
+/// The phone's screen, in pixels.
+inline constexpr int ScreenWidth = 240;
+inline constexpr int ScreenHeight = 320;
+
+/// The idle wallpaper, which the phone draws from the screen's top-left corner.
+inline constexpr int IdleWallpaperSlot = 7;
+/// The pictures of the standby screen, from the bottom up: idle wallpaper, headline, status bar,
+/// bottom bar.
+inline constexpr std::array<int, 4> StandbySlots{7, 9, 35, 8};
+
 enum SlotKind : std::uint16_t { skMelody = 0, skAnimation = 1, skPicture = 2 };
 
 struct SlotLayout {

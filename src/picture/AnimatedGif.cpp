@@ -1,6 +1,6 @@
 #include "AnimatedGif.h"
 
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <algorithm>
 #include <cgif.h>

@@ -1,6 +1,6 @@
 #include "ScreenCompositor.h"
 
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

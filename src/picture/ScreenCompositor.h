@@ -6,8 +6,8 @@
 
 #include "SlotMedia.h"
 #include "StandbyScreen.h"
+#include "media/ElementCheck.h"
 #include "model/PhoneScreens.h"
-#include "package/ElementCheck.h"
 
 #include <QFont>
 #include <QImage>

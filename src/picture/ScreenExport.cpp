@@ -1,8 +1,8 @@
 #include "ScreenExport.h"
 
 #include "AnimatedGif.h"
-#include "package/Errors.h"
-#include "package/ReplaceFile.h"
+#include "system/Errors.h"
+#include "system/ReplaceFile.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "SlotMedia.h"
 
 #include "QuietDecoders.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,7 +1,5 @@
 #include "StandbyScreen.h"
 
-#include "package/ElementCheck.h"
-
 #include <QPainter>
 
 QImage ComposeStandbyScreen(const std::array<QImage, SlotCount>& pictures) {

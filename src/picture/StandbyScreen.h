@@ -7,10 +7,6 @@
 #include <QImage>
 #include <array>
 
-/// The pictures of the standby screen, from the bottom up: idle wallpaper, headline, status bar,
-/// bottom bar.
-inline constexpr std::array<int, 4> StandbySlots{7, 9, 35, 8};
-
 /// Where no picture covers the screen: the grey of the main window's preview.
 inline constexpr QRgb StandbyBackground = qRgb(160, 160, 164);
 

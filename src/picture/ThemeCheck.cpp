@@ -1,7 +1,7 @@
 #include "ThemeCheck.h"
 
 #include "PictureProbe.h"
-#include "package/PictureStructure.h"
+#include "media/PictureStructure.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // The check of a theme's files through Qt's decoders, every frame decoded, for the window's
 // overview and for kestrova-build --check.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What is wrong in a colour scheme file, in the window's words.
 
-#include "package/ColourSchemeFile.h"
+#include "theme/ColourSchemeFile.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "FileFilters.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
-#include "package/CodePage.h"
+#include "text/CodePage.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,7 +2,7 @@
 // "Цветовая схема…": the 60 rows of a scheme as swatches with their four numbers, its name,
 // opening and saving .col files, and handing the saved file to the theme.
 
-#include "package/ColourSchemeFile.h"
+#include "theme/ColourSchemeFile.h"
 
 #include <QDialog>
 #include <QStringList>

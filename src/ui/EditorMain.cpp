@@ -1,13 +1,12 @@
 // The editor: names the application, opens the main window and runs it until it is closed.
 
 #include "ErrorBox.h"
-#include "FirstPaintProbe.h"
+#include "FolderLayout.h"
 #include "MainForm.h"
 #include "Translations.h"
 #include "UserDialogs.h"
 #include "WindowFont.h"
-#include "app/FolderLayout.h"
-#include "app/ProgramFolder.h"
+#include "system/ProgramFolder.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -66,7 +65,6 @@ int main(int argc, char** argv) {
         const QRect screen = form.screen()->availableGeometry();
         form.move(screen.center() - form.rect().center());
         form.show();
-        WatchFirstPaint(form);
         // "kestrova THEME.sdt", as a desktop entry passes a file it opens.
         const QStringList arguments = QCoreApplication::arguments();
         if (arguments.size() > 1)

@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 
 #include "UserDialogs.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 
 #include <exception>
 

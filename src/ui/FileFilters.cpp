@@ -1,6 +1,6 @@
 #include "FileFilters.h"
 
-#include "PictureLoader.h"
+#include "picture/PictureLoader.h"
 
 #include <QCoreApplication>
 

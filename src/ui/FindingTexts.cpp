@@ -3,7 +3,7 @@
 #include "ColourSchemeProblems.h"
 #include "ThemeOverview.h"
 #include "Translations.h"
-#include "package/PathNames.h"
+#include "system/PathNames.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 // The window's wording of a theme check, through tr() like every text on screen.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <QString>
 #include <QStringList>

@@ -12,11 +12,11 @@
 #include "Translations.h"
 #include "UserDialogs.h"
 #include "WebLinks.h"
-#include "app/SlotDescriptions.h"
-#include "app/StartTime.h"
-#include "package/ColourScheme.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
+#include "editor/SlotDescriptions.h"
+#include "editor/StartTime.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
+#include "theme/ColourScheme.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // phone-screen preview, the colour scheme, "Создать тему", the status bar and the progress bar.
 
 #include "Captions.h"
-#include "app/FolderLayout.h"
-#include "app/HeldStagingFolder.h"
-#include "app/ThemeEditor.h"
+#include "FolderLayout.h"
+#include "HeldStagingFolder.h"
+#include "editor/ThemeEditor.h"
 
 #include <QMainWindow>
 #include <QString>

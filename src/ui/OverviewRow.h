@@ -2,7 +2,7 @@
 // One element in the theme overview: its description and resource name, a thumbnail (a playing
 // animation, a play button for a melody), the facts of its file and the check's findings.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <QFrame>
 #include <memory>

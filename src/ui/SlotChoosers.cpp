@@ -4,9 +4,9 @@
 #include "ErrorBox.h"
 #include "FileFilters.h"
 #include "MainForm.h"
-#include "PictureLoader.h"
 #include "SlotField.h"
 #include "UserDialogs.h"
+#include "picture/PictureLoader.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "FindingTexts.h"
 #include "MelodyPlayer.h"
 #include "OverviewRow.h"
-#include "package/ColourScheme.h"
 #include "picture/StandbyScreen.h"
 #include "picture/ThemeCheck.h"
+#include "theme/ColourScheme.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // findings, beside the standby screen composed from the chosen pictures. It is a view: whoever
 // owns the theme hands it the slots after every change.
 
-#include "package/ElementCheck.h"
+#include "media/ElementCheck.h"
 
 #include <QDateTime>
 #include <QImage>

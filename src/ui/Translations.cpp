@@ -1,6 +1,6 @@
 #include "Translations.h"
 
-#include "app/SlotDescriptions.h"
+#include "editor/SlotDescriptions.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

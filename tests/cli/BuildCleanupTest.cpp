@@ -2,11 +2,11 @@
 // SIGINT, SIGTERM or SIGHUP; after SIGKILL leftovers that the next run removes, without touching
 // those of a build still running.
 
-#include "app/PrivateStagingFolder.h"
+#include "TestSupport.h"
 #include "cli/CommandLineBuild.h"
-#include "core/TestSupport.h"
+#include "editor/PrivateStagingFolder.h"
 #include "model/WorkUnit.h"
-#include "package/SystemCalls.h"
+#include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <chrono>

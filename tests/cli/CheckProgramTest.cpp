@@ -1,7 +1,7 @@
 // kestrova-build --check hands itself over to kestrova-check: found beside it in a build tree
 // and in ../libexec/kestrova when installed, with the arguments and exit status passed through.
 
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 
 #include <cstdio>
 #include <filesystem>

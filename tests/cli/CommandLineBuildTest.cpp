@@ -1,6 +1,6 @@
 #include "cli/CommandLineBuild.h"
 
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "model/WorkUnit.h"
 
 #include <filesystem>

@@ -4,11 +4,11 @@
 #include "cli/ThemeCheckCommand.h"
 
 #include "TestMedia.h"
+#include "TestSupport.h"
 #include "cli/CheckReportText.h"
 #include "cli/CommandLineBuild.h"
-#include "core/TestSupport.h"
-#include "package/ColourScheme.h"
-#include "package/SystemCalls.h"
+#include "system/SystemCalls.h"
+#include "theme/ColourScheme.h"
 
 #include <cstring>
 #include <filesystem>

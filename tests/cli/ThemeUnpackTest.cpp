@@ -1,13 +1,15 @@
-#include "app/ThemeUnpack.h"
+#include "cli/ThemeUnpack.h"
 
-#include "app/BuildManifest.h"
+#include "HostileArchives.h"
+#include "TestArchives.h"
+#include "TestSupport.h"
+#include "ZipWriterFixture.h"
+#include "cli/BuildManifest.h"
 #include "cli/CommandLineBuild.h"
-#include "core/TestSupport.h"
-#include "core/ZipWriterFixture.h"
-#include "package/ColourScheme.h"
-#include "package/Errors.h"
-#include "package/SystemCalls.h"
-#include "package/ThemeText.h"
+#include "system/Errors.h"
+#include "system/SystemCalls.h"
+#include "theme/ColourScheme.h"
+#include "theme/ThemeText.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -34,6 +36,25 @@ protected:
 
     BuildManifest Manifest() { return ReadBuildManifest(out + "/theme.ini", UtcTime{}); }
 };
+
+// Unpacking reads everything before it writes: not even the folder is made.
+TEST_F(TestArchives, HostileOrDamagedArchivesAreRefusedAndNothingIsWritten) {
+    for (const HostileArchive& c : HostileArchives()) {
+        SCOPED_TRACE(c.archive);
+        std::string path = Archive(c.archive);
+        std::string message = "Cannot open theme \"" + path + "\". " + c.reason;
+        TempFolder out;
+        std::string into = out / "theme";
+        try {
+            UnpackTheme(path, into, ExistingFiles::Refused, c.limits);
+            ADD_FAILURE() << "unpacked";
+        } catch (const ZipError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+        EXPECT_FALSE(fs::exists(into));
+        EXPECT_FALSE(fs::exists(out.Path() / "x"));
+    }
+}
 
 TEST_F(ThemeUnpackTest, WithoutDescriptorFilesGoByNameAndTheTitleByTheArchive) {
     PackTheme({{"idle_wallpaper.jpg", RandomBytes(5000, 1)},

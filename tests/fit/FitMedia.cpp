@@ -1,6 +1,6 @@
 #include "FitMedia.h"
 
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "fit/VipsLibrary.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "fit/FitPreview.h"
 
 #include "FitMedia.h"
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "fit/FitError.h"
 
 #include <array>

@@ -4,11 +4,11 @@
 #include "fit/PictureFit.h"
 
 #include "FitMedia.h"
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "fit/FitError.h"
-#include "package/Errors.h"
-#include "package/PathNames.h"
-#include "package/PictureStructure.h"
+#include "media/PictureStructure.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -3,13 +3,14 @@
 
 #include "fit/SoundFit.h"
 
+#include "FindingLines.h"
 #include "FitMedia.h"
-#include "core/TestSupport.h"
+#include "TestSupport.h"
 #include "fit/FitError.h"
 #include "fit/SoundOverview.h"
-#include "package/Errors.h"
-#include "package/MediaSniffing.h"
-#include "package/QuickCheck.h"
+#include "media/MediaSniffing.h"
+#include "media/QuickCheck.h"
+#include "system/Errors.h"
 
 #include <cmath>
 #include <filesystem>

@@ -2,8 +2,6 @@
 
 #include "model/PhoneScreens.h"
 
-#include "package/ElementCheck.h"
-
 #include <gtest/gtest.h>
 #include <set>
 #include <string>

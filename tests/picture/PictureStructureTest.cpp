@@ -2,7 +2,7 @@
 // quick look: over pictures Qt writes or decodes, whole and cut short anywhere, both must report
 // the same format, size and frames.
 
-#include "package/PictureStructure.h"
+#include "media/PictureStructure.h"
 
 #include "TestMedia.h"
 #include "picture/QuietDecoders.h"

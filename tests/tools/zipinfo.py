@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reads a ZIP archive with Python's zipfile and prints what it finds, one line per entry, for the
-core tests to compare. Exits 1 with a message when the archive does not read back cleanly."""
+tests to compare. Exits 1 with a message when the archive does not read back cleanly."""
 
 import struct
 import sys

@@ -1,8 +1,8 @@
 // The colour-scheme controls and "Создать тему" run from the window.
 
 #include "TestWorkspace.h"
-#include "app/FolderLayout.h"
-#include "package/ThemeBuild.h"
+#include "theme/ThemeBuild.h"
+#include "ui/FolderLayout.h"
 #include "ui/MainForm.h"
 
 #include <QAbstractButton>

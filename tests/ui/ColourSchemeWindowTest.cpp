@@ -4,8 +4,8 @@
 #include "ui/ColourSchemeWindow.h"
 
 #include "TestWorkspace.h"
-#include "package/ColourScheme.h"
-#include "package/ColourSchemeFile.h"
+#include "theme/ColourScheme.h"
+#include "theme/ColourSchemeFile.h"
 #include "ui/ColourSchemeProblems.h"
 #include "ui/FileFilters.h"
 #include "ui/MainForm.h"

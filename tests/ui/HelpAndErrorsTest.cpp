@@ -1,7 +1,7 @@
 // The help file, the about box and the error box.
 
 #include "TestWorkspace.h"
-#include "package/Errors.h"
+#include "system/Errors.h"
 #include "ui/ErrorBox.h"
 #include "ui/HelpUnit.h"
 #include "ui/MainForm.h"

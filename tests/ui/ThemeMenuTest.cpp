@@ -1,7 +1,7 @@
 // The "Тема" menu's windows and the files dropped on the main window.
 
 #include "TestWorkspace.h"
-#include "package/ColourScheme.h"
+#include "theme/ColourScheme.h"
 #include "ui/ColourSchemeWindow.h"
 #include "ui/MainForm.h"
 #include "ui/ThemeOverview.h"

@@ -4,7 +4,7 @@
 #include "ui/ThemeOverview.h"
 
 #include "TestMedia.h"
-#include "package/ColourScheme.h"
+#include "theme/ColourScheme.h"
 #include "ui/MelodyPlayer.h"
 #include "ui/OverviewRow.h"
 

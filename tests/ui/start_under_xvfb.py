@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Starts the real editor on a virtual X display, lets it save its first painted window and
-checks the picture's size: the client area is 946 x 510 pixels below the menu bar.
+"""Starts the editor on a virtual X display, lets it save its first painted window and checks
+the picture's size: the client area is 946 x 510 pixels below the menu bar.
 
 Usage: start_under_xvfb.py PROGRAM [SCREENSHOT.png]
+PROGRAM is kestrova_first_paint_bench: the editor's own main() with the probe of
+bench/FirstPaintProbe.cpp, which saves and reports the first paint.
 Prints the time from launch to the first painted window and the memory in use."""
 
 import os

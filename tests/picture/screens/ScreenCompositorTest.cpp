@@ -2,8 +2,8 @@
 // hatched, animations frame by frame, redraws limited to what changed, and the hit test.
 
 #include "ScreenTheme.h"
-#include "core/TestSupport.h"
-#include "package/Errors.h"
+#include "TestSupport.h"
+#include "system/Errors.h"
 
 #include <QBuffer>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "picture/ScreenExport.h"
 
 #include "ScreenTheme.h"
-#include "core/TestSupport.h"
-#include "package/Errors.h"
+#include "TestSupport.h"
+#include "system/Errors.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
