@@ -1,11 +1,14 @@
 #include "PictureFit.h"
 
+#include "AnimatedGif.h"
 #include "FitError.h"
 #include "FitOutput.h"
 #include "FitPlan.h"
 #include "FrameFit.h"
 #include "PictureSource.h"
 #include "VipsLibrary.h"
+#include "package/Errors.h"
+#include "package/PathNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,41 +70,51 @@ vips::VImage OpaqueWithoutAlpha(const vips::VImage& frame) {
     return frame.extract_band(0, vips::VImage::option()->set("n", frame.bands() - 1));
 }
 
-/// The frames of an animation all with an alpha band, as they must be to lie one below the other.
+/// The frames of an animation all with an alpha band, as they must be to lie one after the other
+/// in the GIF encoder's pixels.
 vips::VImage WithAlpha(const vips::VImage& frame) {
     return frame.has_alpha() ? frame : frame.bandjoin_const({255});
 }
 
-std::string Encode(vips::VImage image, const vips::VImage& loaded, int frames, FitFormat format,
+std::string Encode(const vips::VImage& image, FitFormat format,
                    const PictureFitSettings& settings) {
-    switch (format) {
-    case FitFormat::Jpeg:
+    if (format == FitFormat::Jpeg)
         // Baseline, never progressive: the phone's decoder knows no progressive JPEG.
         return BlobBytes(image.jpegsave_buffer(vips::VImage::option()
                                                    ->set("Q", settings.quality)
                                                    ->set("interlace", false)
                                                    ->set("optimize_coding", true)
                                                    ->set("strip", true)));
-    case FitFormat::Png:
-        return BlobBytes(image.pngsave_buffer(
-            vips::VImage::option()->set("compression", 9)->set("strip", true)));
-    case FitFormat::Gif:
-        image = image.copy();
-        if (frames > 1) {
-            image.set(VIPS_META_PAGE_HEIGHT, settings.height);
-            if (loaded.get_typeof("delay") != 0)
-                image.set("delay", loaded.get_array_int("delay"));
-            if (loaded.get_typeof("loop") != 0)
-                image.set("loop", loaded.get_int("loop"));
-        }
-        // The quickest palette search: libimagequant's slower ones take ten times as long per
-        // frame for files a few per cent smaller, and an animation has many frames.
-        return BlobBytes(
-            image.gifsave_buffer(vips::VImage::option()->set("effort", 1)->set("strip", true)));
-    default:
-        break;
+    return BlobBytes(
+        image.pngsave_buffer(vips::VImage::option()->set("compression", 9)->set("strip", true)));
+}
+
+/// Appends the pixels of an 8-bit image to pixels, computing them.
+void AppendPixels(const vips::VImage& image, std::vector<unsigned char>& pixels) {
+    const vips::VImage computed = image.copy_memory();
+    const auto* data = static_cast<const unsigned char*>(computed.data());
+    pixels.insert(pixels.end(), data,
+                  data + std::size_t(computed.width()) * computed.height() * computed.bands());
+}
+
+/// The frames as a GIF with the delays and the loop count of the animation they were fitted
+/// from. Photos are dithered: their gradients would show bands in 256 colours.
+std::string EncodeGif(const std::vector<unsigned char>& pixels, int channels, int frames,
+                      const vips::VImage& loaded, const PictureFitSettings& settings,
+                      const std::string& source) {
+    GifFrames gif{pixels, settings.width, settings.height, channels, std::vector<int>(frames, 0)};
+    if (frames > 1 && loaded.get_typeof("delay") != 0) {
+        const std::vector<int> delays = loaded.get_array_int("delay");
+        std::copy_n(delays.begin(), std::min<std::size_t>(delays.size(), frames),
+                    gif.delays.begin());
     }
-    return {};
+    if (frames > 1 && loaded.get_typeof("loop") != 0)
+        gif.plays = loaded.get_int("loop");
+    try {
+        return EncodeAnimatedGif(gif, GifDither::Normal);
+    } catch (const PictureError& error) {
+        throw FitError(FitProblem::ConversionFailed, {FullPath(source), error.what()});
+    }
 }
 
 } // namespace
@@ -143,24 +156,29 @@ void FitPicture(const std::string& source, const PictureFitSettings& settings,
         const double scaleX = static_cast<double>(loaded.width()) / picture.Width();
         const double scaleY = static_cast<double>(pageHeight) / picture.Height();
         const bool keepAlpha = format != FitFormat::Jpeg;
-        vips::VImage result;
         if (frames == 1) {
-            result = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
+            const vips::VImage fitted = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
+            if (format != FitFormat::Gif) {
+                bytes = Encode(fitted, format, settings);
+            } else {
+                std::vector<unsigned char> pixels;
+                AppendPixels(fitted, pixels);
+                bytes = EncodeGif(pixels, fitted.bands(), 1, loaded, settings, source);
+            }
         } else {
             // Frame by frame as the decoder reaches them, each kept at its new size: a hundred
             // pipelines side by side would each hold buffers of the frame it reads.
-            std::vector<vips::VImage> fitted;
+            std::vector<unsigned char> pixels;
             for (int frame = 0; frame < frames; ++frame) {
                 const vips::VImage decoded = OpaqueWithoutAlpha(
                     loaded.extract_area(0, frame * pageHeight, loaded.width(), pageHeight)
                         .copy_memory());
-                fitted.push_back(
-                    WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, keepAlpha))
-                        .copy_memory());
+                AppendPixels(
+                    WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, keepAlpha)),
+                    pixels);
             }
-            result = vips::VImage::arrayjoin(fitted, vips::VImage::option()->set("across", 1));
+            bytes = EncodeGif(pixels, 4, frames, loaded, settings, source);
         }
-        bytes = Encode(result, loaded, frames, format, settings);
     } catch (const vips::VError& error) {
         ThrowVipsFailure(source, error);
     }
