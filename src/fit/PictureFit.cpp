@@ -6,6 +6,7 @@
 #include "FitPlan.h"
 #include "FrameFit.h"
 #include "PictureSource.h"
+#include "ShareOut.h"
 #include "VipsLibrary.h"
 #include "package/Errors.h"
 #include "package/PathNames.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -63,10 +65,17 @@ FitRect SaliencyIn(const vips::VImage& upright, const PictureSource& picture, in
 }
 
 /// A decoded GIF frame always has an alpha band; scaling goes twice as fast without one where
-/// every pixel is opaque.
+/// every pixel is opaque. The frame lies in memory, and a look at its bytes takes less time than
+/// a libvips pipeline takes to start.
 vips::VImage OpaqueWithoutAlpha(const vips::VImage& frame) {
-    if (!frame.has_alpha() || frame.extract_band(frame.bands() - 1).min() < 255)
+    if (!frame.has_alpha() || frame.format() != VIPS_FORMAT_UCHAR)
         return frame;
+    const auto* data = static_cast<const unsigned char*>(frame.data());
+    const std::size_t bands = std::size_t(frame.bands());
+    const std::size_t size = std::size_t(frame.width()) * std::size_t(frame.height()) * bands;
+    for (std::size_t alpha = bands - 1; alpha < size; alpha += bands)
+        if (data[alpha] != 255)
+            return frame;
     return frame.extract_band(0, vips::VImage::option()->set("n", frame.bands() - 1));
 }
 
@@ -89,12 +98,40 @@ std::string Encode(const vips::VImage& image, FitFormat format,
         image.pngsave_buffer(vips::VImage::option()->set("compression", 9)->set("strip", true)));
 }
 
-/// Appends the pixels of an 8-bit image to pixels, computing them.
-void AppendPixels(const vips::VImage& image, std::vector<unsigned char>& pixels) {
+/// The pixels of an 8-bit image, computed.
+std::vector<unsigned char> Pixels(const vips::VImage& image) {
     const vips::VImage computed = image.copy_memory();
     const auto* data = static_cast<const unsigned char*>(computed.data());
-    pixels.insert(pixels.end(), data,
-                  data + std::size_t(computed.width()) * computed.height() * computed.bands());
+    return std::vector<unsigned char>(data, data + std::size_t(computed.width()) *
+                                                       std::size_t(computed.height()) *
+                                                       std::size_t(computed.bands()));
+}
+
+/// Every frame of the animation in loaded fitted as the plan says, with an alpha band, one after
+/// the other. The decoder reads the frames in their order, one at a time, while the frames it
+/// has read are fitted on the other cores, each kept only at its new size: a hundred pipelines
+/// side by side would each hold buffers of the frame they read.
+std::vector<unsigned char> FitFrames(const vips::VImage& loaded, int frames, double scaleX,
+                                     double scaleY, const FitPlan& plan,
+                                     const PictureFitSettings& settings) {
+    const int pageHeight = loaded.height() / frames;
+    const std::size_t frameBytes = std::size_t(settings.width) * std::size_t(settings.height) * 4;
+    std::vector<unsigned char> pixels(frameBytes * std::size_t(frames));
+    ShareOut(std::size_t(frames), CoreCount(), [&](std::size_t frame, unsigned, Turns& turns) {
+        vips::VImage decoded;
+        turns.Take(frame, [&] {
+            decoded = OpaqueWithoutAlpha(
+                loaded.extract_area(0, int(frame) * pageHeight, loaded.width(), pageHeight)
+                    .copy_memory());
+        });
+        const std::vector<unsigned char> fitted =
+            Pixels(WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, true)));
+        if (fitted.size() != frameBytes)
+            throw std::logic_error("a fitted frame is not the element's size");
+        std::copy(fitted.begin(), fitted.end(),
+                  pixels.begin() + std::ptrdiff_t(frame * frameBytes));
+    });
+    return pixels;
 }
 
 /// The frames as a GIF with the delays and the loop count of the animation they were fitted
@@ -158,25 +195,12 @@ void FitPicture(const std::string& source, const PictureFitSettings& settings,
         const bool keepAlpha = format != FitFormat::Jpeg;
         if (frames == 1) {
             const vips::VImage fitted = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
-            if (format != FitFormat::Gif) {
-                bytes = Encode(fitted, format, settings);
-            } else {
-                std::vector<unsigned char> pixels;
-                AppendPixels(fitted, pixels);
-                bytes = EncodeGif(pixels, fitted.bands(), 1, loaded, settings, source);
-            }
+            bytes = format == FitFormat::Gif
+                        ? EncodeGif(Pixels(fitted), fitted.bands(), 1, loaded, settings, source)
+                        : Encode(fitted, format, settings);
         } else {
-            // Frame by frame as the decoder reaches them, each kept at its new size: a hundred
-            // pipelines side by side would each hold buffers of the frame it reads.
-            std::vector<unsigned char> pixels;
-            for (int frame = 0; frame < frames; ++frame) {
-                const vips::VImage decoded = OpaqueWithoutAlpha(
-                    loaded.extract_area(0, frame * pageHeight, loaded.width(), pageHeight)
-                        .copy_memory());
-                AppendPixels(
-                    WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, keepAlpha)),
-                    pixels);
-            }
+            const std::vector<unsigned char> pixels =
+                FitFrames(loaded, frames, scaleX, scaleY, plan, settings);
             bytes = EncodeGif(pixels, 4, frames, loaded, settings, source);
         }
     } catch (const vips::VError& error) {
