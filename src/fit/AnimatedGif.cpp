@@ -16,6 +16,9 @@ namespace {
 /// The least alpha a pixel keeps its colour with; below it, the pixel is clear.
 constexpr unsigned char OpaqueFrom = 128;
 
+/// About how many pixels of an animation the palette is chosen from.
+constexpr std::size_t PaletteSample = 1 << 20;
+
 /// libimagequant's speed, 1 to 10. From 8 up it builds no contrast maps of the frames and runs
 /// no k-means passes over the histogram, which holds every frame's colours: for a hundred frames
 /// the palette then takes a tenth of the slowest search's time, its colours off by a tenth more
@@ -84,17 +87,18 @@ struct Area {
 /// to it. libimagequant may read rows on several threads at once; reading is all this does.
 class AreaRows {
 public:
-    AreaRows(const GifFrames& frames, const unsigned char* frame, const Area& area)
+    /// Every step-th pixel of every step-th row of the area.
+    AreaRows(const GifFrames& frames, const unsigned char* frame, const Area& area, int step = 1)
         : origin_(frame +
                   (std::size_t(area.top) * std::size_t(frames.width) + std::size_t(area.left)) *
                       std::size_t(frames.channels)),
-          stride_(std::size_t(frames.width) * std::size_t(frames.channels)),
-          channels_(frames.channels) {}
+          stride_(std::size_t(frames.width) * std::size_t(frames.channels) * std::size_t(step)),
+          step_(std::size_t(frames.channels) * std::size_t(step)), channels_(frames.channels) {}
 
     static void Read(liq_color out[], int row, int width, void* context) {
         const auto& area = *static_cast<const AreaRows*>(context);
         const unsigned char* in = area.origin_ + std::size_t(row) * area.stride_;
-        for (int x = 0; x < width; ++x, in += area.channels_)
+        for (int x = 0; x < width; ++x, in += area.step_)
             out[x] = area.channels_ == 4 && in[3] < OpaqueFrom
                          ? liq_color{0, 0, 0, 0}
                          : liq_color{in[0], in[1], in[2], 255};
@@ -103,6 +107,7 @@ public:
 private:
     const unsigned char* origin_;
     std::size_t stride_;
+    std::size_t step_;
     int channels_;
 };
 
@@ -284,10 +289,17 @@ std::string EncodeAnimatedGif(const GifFrames& frames, GifDither dither) {
     // keep what the frame before left.
     const auto histogram = Owned(liq_histogram_create(attr.get()));
     Check(liq_histogram_add_fixed_color(histogram.get(), liq_color{0, 0, 0, 0}, 0));
+    // Of a big animation, every step-th pixel of every step-th row: counting the colours of
+    // every pixel would take about as long as mapping them all, and a colour that matters
+    // covers more than the pixels between two samples.
+    int step = 1;
+    while (pixels * count / (std::size_t(step) * std::size_t(step)) > PaletteSample)
+        ++step;
     for (std::size_t frame = 0; frame < count; ++frame) {
-        AreaRows rows(frames, frames.pixels.data() + frame * frameBytes, whole);
+        AreaRows rows(frames, frames.pixels.data() + frame * frameBytes, whole, step);
         const auto image = Owned(liq_image_create_custom(attr.get(), AreaRows::Read, &rows,
-                                                         frames.width, frames.height, 0));
+                                                         (frames.width + step - 1) / step,
+                                                         (frames.height + step - 1) / step, 0));
         Check(liq_histogram_add_image(histogram.get(), attr.get(), image.get()));
     }
     liq_result* quantised = nullptr;
