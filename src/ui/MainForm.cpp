@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "FileFilters.h"
 #include "HelpUnit.h"
+#include "PhoneScreensWindow.h"
 #include "SlotField.h"
 #include "ThemeOverview.h"
 #include "Translations.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -445,6 +447,25 @@ void TForm1::OverviewClick() {
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
+}
+
+void TForm1::ScreensClick() {
+    if (!screens_) {
+        screens_ = new PhoneScreensWindow(dialogs_, this);
+        screens_->SetDescriber([this](int slot) { return descriptions_[slot]; });
+        connect(screens_, &PhoneScreensWindow::elementActivated, this,
+                [this](int slot) { SlotFieldDoubleClick(slot); });
+        // The notice does not say what changed, so the window looks at every slot; it decodes
+        // only the files that are new.
+        editor_.Subscribe([this, screens = QPointer(screens_)] {
+            if (screens)
+                screens->ShowDocument(editor_.Document());
+        });
+        screens_->ShowDocument(editor_.Document());
+    }
+    screens_->show();
+    screens_->raise();
+    screens_->activateWindow();
 }
 
 void TForm1::RefreshOverview() {
