@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -66,7 +67,10 @@ PhoneScreensWindow::PhoneScreensWindow(UserDialogs& dialogs, QWidget* parent)
         ShowFrame(screen, 0);
     ShowTexts();
     ShowPlayButtons();
-    resize(6 * (ScreenWidth + CellSpacing) + 60, 800);
+    // Six screens across where the desktop has room, as the exported sheet lays them out.
+    const QSize room = screen()->availableGeometry().size() * 9 / 10;
+    resize(std::min(6 * (ScreenWidth + CellSpacing) + 60, room.width()),
+           std::min(800, room.height()));
 }
 
 PhoneScreensWindow::~PhoneScreensWindow() {
@@ -104,11 +108,14 @@ void PhoneScreensWindow::CreateControls() {
     sheet->setObjectName("Screens");
     grid_ = new QGridLayout(sheet);
     grid_->setSpacing(CellSpacing);
+    grid_->setContentsMargins(CellSpacing, CellSpacing, CellSpacing, CellSpacing);
+    grid_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     grid_->setSizeConstraint(QLayout::SetMinAndMaxSize);
     for (int screen = 0; screen < PhoneScreenCount; ++screen) {
         Cell& cell = cells_[screen];
         const std::string_view key = PhoneScreens[screen].key;
         cell.box = new QWidget;
+        cell.box->setFixedWidth(ScreenWidth);
         auto* boxLayout = new QVBoxLayout(cell.box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(2);
@@ -217,9 +224,9 @@ bool PhoneScreensWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PhoneScreensWindow::Reflow() {
-    const int cellWidth = ScreenWidth * zoom_ + CellSpacing;
-    const int columns =
-        std::max(1, (scroll_->viewport()->width() - CellSpacing) / std::max(1, cellWidth));
+    // n screens take n widths and n - 1 spaces between them, inside a space at either side.
+    const int columns = std::max(1, (scroll_->viewport()->width() - CellSpacing) /
+                                        (ScreenWidth * zoom_ + CellSpacing));
     if (columns == columns_)
         return;
     columns_ = columns;
@@ -236,6 +243,7 @@ void PhoneScreensWindow::SetZoom(int zoom) {
         return;
     zoom_ = zoom;
     for (Cell& cell : cells_) {
+        cell.box->setFixedWidth(ScreenWidth * zoom);
         cell.view->SetZoom(zoom);
         cell.caption->setFixedWidth(ScreenWidth * zoom - (cell.play ? 28 : 0));
     }

@@ -3,8 +3,8 @@
 // docs/screenshot-en.png. Given two more names, the phone-screens window too, in each language.
 // Prints how long each picture choice took from the double-click to the preview being painted.
 // Run under a real display:
-//   xvfb-run -a build/bin/docs_screenshot demo docs/screenshot.png docs/screenshot-en.png \
-//       docs/screens.png docs/screens-en.png
+//   xvfb-run -a build/bin/docs_screenshot demo docs/screenshot.png docs/screenshot-en.png
+//       docs/screens.png docs/screens-en.png   (on the same line)
 
 #include "FakeDialogs.h"
 #include "ui/MainForm.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         form.ScreensClick();
         screens = form.Screens();
         // Four screens across and two rows: enough to see what the window is.
-        screens->resize(4 * 252 + 40, 860);
+        screens->resize(1080, 860);
         if (!QTest::qWaitForWindowExposed(screens))
             return 1;
         QTest::qWait(300);
