@@ -21,11 +21,12 @@ std::string CheckProgramPath() {
     return {};
 }
 
-int RunCheckProgram(const std::vector<std::string>& args, std::ostream& err) {
+int RunCheckProgram(const std::vector<std::string>& args, std::string_view task,
+                    std::ostream& err) {
     const std::string path = CheckProgramPath();
     if (path.empty()) {
-        err << "kestrova-build: cannot check: " << CheckProgramName << " is neither beside "
-            << ProgramFolder() << " nor in its ../libexec/kestrova\n";
+        err << "kestrova-build: cannot " << task << ": " << CheckProgramName
+            << " is neither beside " << ProgramFolder() << " nor in its ../libexec/kestrova\n";
         return 1;
     }
     std::vector<char*> argv{const_cast<char*>(CheckProgramName)};

@@ -13,7 +13,8 @@ enum Option : int {
     ThreadsOption,
     CheckOption,
     UnpackOption,
-    ForceOption
+    ForceOption,
+    ScreensOption
 };
 
 constexpr CommandOption Options[] = {
@@ -23,6 +24,7 @@ constexpr CommandOption Options[] = {
     {CheckOption, "check", 0, nullptr},
     {UnpackOption, "unpack", 0, nullptr},
     {ForceOption, "force", 0, nullptr},
+    {ScreensOption, "screens", 0, nullptr},
 };
 
 bool ParseThreads(std::string_view text, int& threads) {
@@ -46,6 +48,12 @@ void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven) {
             line.problem = std::string(outputGiven ? "-o" : "-j") + " does not go with --unpack";
         else if (line.operands.size() != 2 || line.operands[0].empty() || line.operands[1].empty())
             line.problem = "--unpack needs a theme archive and a folder";
+        return;
+    case CommandMode::Screens:
+        line.usage = ScreensUsage;
+        if (line.operands.size() != 2 || line.operands[0].empty() || line.operands[1].empty() ||
+            outputGiven || threadsGiven || line.force)
+            line.problem = "--screens takes a theme and the file to write, and nothing else";
         return;
     case CommandMode::Build:
         if (line.force)
@@ -91,14 +99,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return line;
     line.operands = given.operands;
 
-    const bool check = given.Has(CheckOption), unpack = given.Has(UnpackOption);
-    if (check && unpack) {
-        line.problem = "--check and --unpack do not go together";
+    const bool check = given.Has(CheckOption), unpack = given.Has(UnpackOption),
+               screens = given.Has(ScreensOption);
+    if (int(check) + int(unpack) + int(screens) > 1) {
+        line.problem = std::string(check ? "--check" : "--unpack") + " and " +
+                       (screens ? "--screens" : "--unpack") + " do not go together";
         return line;
     }
     line.mode = given.Has(HelpOption) ? CommandMode::Help
                 : check               ? CommandMode::Check
                 : unpack              ? CommandMode::Unpack
+                : screens             ? CommandMode::Screens
                                       : CommandMode::Build;
     CheckMode(line, outputGiven, threadsGiven);
     return line;

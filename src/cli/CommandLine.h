@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-enum class CommandMode { Build, Check, Unpack, Help };
+enum class CommandMode { Build, Check, Unpack, Screens, Help };
 
 struct CommandLine {
     CommandMode mode = CommandMode::Build;
@@ -14,6 +14,7 @@ struct CommandLine {
     int packThreads = 0;         // -j; 0: the default
     bool force = false;          // --force: --unpack replaces files already in the folder
     /// Build: the manifest. Check: the manifest or theme. Unpack: the theme, then the folder.
+    /// Screens: the theme, manifest or folder, then the picture to write.
     std::vector<std::string> operands;
 
     /// Empty when the command line is right; else what is wrong, for "kestrova-build: ..."
@@ -25,13 +26,17 @@ struct CommandLine {
 inline constexpr std::string_view CommandLineUsage =
     "usage: kestrova-build [-o OUTPUT_DIR] [-j THREADS] MANIFEST.ini\n"
     "       kestrova-build --check MANIFEST.ini|THEME.sdt\n"
-    "       kestrova-build --unpack [--force] THEME.sdt DIR\n";
+    "       kestrova-build --unpack [--force] THEME.sdt DIR\n"
+    "       kestrova-build --screens MANIFEST.ini|DIR|THEME.sdt OUT.png|OUT.gif\n";
 
 inline constexpr std::string_view CheckUsage =
     "usage: kestrova-build --check MANIFEST.ini|THEME.sdt\n";
 
 inline constexpr std::string_view UnpackUsage =
     "usage: kestrova-build --unpack [--force] THEME.sdt DIR\n";
+
+inline constexpr std::string_view ScreensUsage =
+    "usage: kestrova-build --screens MANIFEST.ini|DIR|THEME.sdt OUT.png|OUT.gif\n";
 
 /// Reads the arguments (without the program name) as getopt_long does: options and files in
 /// any order, "--" before a file whose name starts with "-".

@@ -144,8 +144,10 @@ int RunCommandLineBuild(const std::vector<std::string>& args, std::ostream& out,
                               line.force ? ExistingFiles::Replaced : ExistingFiles::Refused, out,
                               err);
     case CommandMode::Check:
-        // kestrova-check, which holds the picture decoders, runs it (CheckProgram.h).
-        err << "kestrova-build: --check runs as kestrova-check\n";
+    case CommandMode::Screens:
+        // kestrova-check, which holds the picture decoders, runs them (CheckProgram.h).
+        err << "kestrova-build: " << (line.mode == CommandMode::Check ? "--check" : "--screens")
+            << " runs as kestrova-check\n";
         return 1;
     case CommandMode::Build:
         break;

@@ -2,6 +2,7 @@
 
 #include "CheckReportText.h"
 #include "CommandLineBuild.h"
+#include "ScreensCommand.h"
 #include "editor/PrivateStagingFolder.h"
 #include "editor/StartTime.h"
 #include "editor/ThemeEditor.h"
@@ -110,6 +111,6 @@ void PrintBuildFindings(const BuildManifest& manifest, std::ostream& err) {
 int RunBuildProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const int status = RunCommandLineBuild(args, out, err, PrintBuildFindings);
     if (status == 0 && ParseCommandLine(args).mode == CommandMode::Help)
-        out << CheckHelpText;
+        out << CheckHelpText << ScreensHelpText;
     return status;
 }

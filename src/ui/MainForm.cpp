@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "FileFilters.h"
 #include "HelpUnit.h"
+#include "PhoneScreensWindow.h"
 #include "SlotField.h"
 #include "ThemeOverview.h"
 #include "Translations.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -450,6 +452,27 @@ void TForm1::OverviewClick() {
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
+}
+
+void TForm1::ScreensClick() {
+    if (!screens_) {
+        screens_ = new PhoneScreensWindow(dialogs_, this);
+        screens_->SetDescriber([this](int slot) { return descriptions_[slot]; });
+        connect(screens_, &PhoneScreensWindow::elementActivated, this,
+                [this](int slot) { SlotFieldDoubleClick(slot); });
+        editor_.Subscribe([this, screens = QPointer(screens_)](const DocumentChange& change) {
+            if (!screens)
+                return;
+            if (change.kind == DocumentChange::Kind::Whole)
+                screens->ShowDocument(editor_.Document());
+            else if (change.kind == DocumentChange::Kind::Slot)
+                screens->ShowSlot(editor_.Document(), change.slot);
+        });
+        screens_->ShowDocument(editor_.Document());
+    }
+    screens_->show();
+    screens_->raise();
+    screens_->activateWindow();
 }
 
 void TForm1::RefreshOverview(const DocumentChange& change) {

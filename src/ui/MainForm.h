@@ -14,6 +14,7 @@
 
 class ClickLabel;
 class ElidedLabel;
+class PhoneScreensWindow;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -60,6 +61,8 @@ public:
     void ShowNote(std::function<QString()> text);
     /// The overview window, once "Обзор темы…" has opened it.
     ThemeOverview* Overview() const { return overview_; }
+    /// The phone-screens window, once "Экраны телефона…" has opened it.
+    PhoneScreensWindow* Screens() const { return screens_; }
     /// Brings the first element without a file into view in the overview, if it is open.
     void ShowFirstMissing();
     /// Shows what changed in the document: a text, a slot's field and its overview row, the
@@ -84,6 +87,7 @@ public:
     /// Opens a theme archive in place of the current theme, asking first when that holds work.
     void OpenThemeFile(const QString& path);
     void OverviewClick();
+    void ScreensClick();
     void ColourSchemeClick();
     void ThemesFolderClick();
     void N6Click();
@@ -151,6 +155,7 @@ private:
     std::function<QString()> status_;
     std::function<QString()> note_;
     ThemeOverview* overview_ = nullptr;
+    PhoneScreensWindow* screens_ = nullptr;
     QString lastMelodyFile_;
     QString lastPictureFile_;
     QString lastSchemeFile_;

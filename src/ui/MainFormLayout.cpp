@@ -159,6 +159,8 @@ void TForm1::CreateMenu() {
     theme->addSeparator();
     AddItem(theme, "OverviewItem", QT_TR_NOOP("Обзор темы…"), &TForm1::OverviewClick)
         ->setShortcut(Qt::Key_F5);
+    AddItem(theme, "ScreensItem", QT_TR_NOOP("Экраны телефона…"), &TForm1::ScreensClick)
+        ->setShortcut(Qt::Key_F6);
     AddItem(theme, "ColourSchemeItem", QT_TR_NOOP("Цветовая схема…"), &TForm1::ColourSchemeClick);
     theme->addSeparator();
     AddItem(theme, "ThemesFolderItem", QT_TR_NOOP("Папка с темами"), &TForm1::ThemesFolderClick);

@@ -63,6 +63,12 @@ TEST(CheckProgram, RunsBesideOrInLibexecAndSaysWhenItIsMissing) {
         {"no kestrova-check", folder / "alone/kestrova-build", "--check '" + missing + "'", 1,
          "kestrova-build: cannot check: kestrova-check is neither beside " + (folder / "alone") +
              "/ nor in its ../libexec/kestrova\n"},
+        {"screens installed", folder / "installed/bin/kestrova-build",
+         "--screens '" + missing + "' out.png", 1, cannotRead},
+        {"screens without kestrova-check", folder / "alone/kestrova-build",
+         "--screens '" + missing + "' out.png", 1,
+         "kestrova-build: cannot draw the screens: kestrova-check is neither beside " +
+             (folder / "alone") + "/ nor in its ../libexec/kestrova\n"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = RunProgram(c.program, c.args);

@@ -178,7 +178,8 @@ void MainWindowTest::windowFrameAndMenu() {
     }
     // Between "Файл", which keeps its one item, and "Справка": the theme as a whole.
     QCOMPARE(menus, QStringList({"&Файл: &Выход",
-                                 "&Тема: &Открыть тему…, , Обзор темы…, Цветовая схема…, , "
+                                 "&Тема: &Открыть тему…, , Обзор темы…, Экраны телефона…, "
+                                 "Цветовая схема…, , "
                                  "Папка с темами",
                                  "&Язык: Русский, English", "С&правка: Помощь, О программе"}));
 

@@ -218,6 +218,77 @@
     </message>
 </context>
 <context>
+    <name>PhoneScreensWindow</name>
+    <message>
+        <source>Экраны телефона</source>
+        <translation>Phone screens</translation>
+    </message>
+    <message>
+        <source>1:1</source>
+        <translation>1:1</translation>
+    </message>
+    <message>
+        <source>2×</source>
+        <translation>2×</translation>
+    </message>
+    <message>
+        <source>Экспорт экранов…</source>
+        <translation>Export screens…</translation>
+    </message>
+    <message>
+        <source>Тексты, значки и часы телефона нарисованы условно, и их цвета приблизительны: тема задаёт только картинки, анимации и мелодии. Двойной щелчок по элементу выбирает для него файл.</source>
+        <translation>The phone's texts, icons and clock are stand-ins and their colours approximate: a theme sets only the pictures, animations and melodies. Double-click an element to choose its file.</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Выбрать файл…</source>
+        <translation>Choose a file…</translation>
+    </message>
+    <message>
+        <source>Подогнать…</source>
+        <translation>Fit…</translation>
+    </message>
+    <message>
+        <source>«%1» не показан: %2</source>
+        <translation>“%1” is not shown: %2</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Прослушать «%1»</source>
+        <translation>Listen to “%1”</translation>
+    </message>
+    <message>
+        <source>Не удалось воспроизвести «%1»: %2</source>
+        <translation>Could not play “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Экспорт экранов</source>
+        <translation>Export screens</translation>
+    </message>
+    <message>
+        <source>Лист всех экранов PNG (*.png)</source>
+        <translation>Sheet of every screen, PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Анимированный обход экранов GIF (*.gif)</source>
+        <translation>Animated tour of the screens, GIF (*.gif)</translation>
+    </message>
+    <message>
+        <source>Экраны записываются листом PNG (.png) или анимацией GIF (.gif), а не «%1»</source>
+        <translation>The screens are written as a PNG sheet (.png) or a GIF animation (.gif), not as “%1”</translation>
+    </message>
+    <message>
+        <source>Экраны записаны: %1</source>
+        <translation>Screens written: %1</translation>
+    </message>
+</context>
+<context>
     <name>PictureLoader</name>
     <message>
         <source>Не удаётся показать картинку «%1»: %2</source>
@@ -472,6 +543,10 @@
     <message>
         <source>Тема записана: %1</source>
         <translation>Theme written to %1</translation>
+    </message>
+    <message>
+        <source>Экраны телефона…</source>
+        <translation>Phone screens…</translation>
     </message>
 </context>
 <context>
