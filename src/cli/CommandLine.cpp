@@ -13,7 +13,13 @@ enum Option : int {
     ThreadsOption,
     CheckOption,
     UnpackOption,
-    ForceOption
+    ForceOption,
+    FitOption,
+    CropOption,
+    SizeOption,
+    FormatOption,
+    StartOption,
+    EndOption,
 };
 
 constexpr CommandOption Options[] = {
@@ -23,7 +29,17 @@ constexpr CommandOption Options[] = {
     {CheckOption, "check", 0, nullptr},
     {UnpackOption, "unpack", 0, nullptr},
     {ForceOption, "force", 0, nullptr},
+    {FitOption, "fit", 0, nullptr},
+    {CropOption, "crop", 0, "a crop X,Y,W,H"},
+    {SizeOption, "size", 0, "a size WxH"},
+    {FormatOption, "format", 0, "a format: jpeg, png, gif, mp3 or aac"},
+    {StartOption, "start", 0, "a time in seconds"},
+    {EndOption, "end", 0, "a time in seconds"},
 };
+
+// --fit's own options; the first one given to another mode is named in its refusal.
+constexpr Option FitOnlyOptions[] = {CropOption, SizeOption, FormatOption, StartOption,
+                                     EndOption};
 
 bool ParseThreads(std::string_view text, int& threads) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
@@ -31,9 +47,24 @@ bool ParseThreads(std::string_view text, int& threads) {
 }
 
 // What the options and files say together, once each option has been read on its own.
-void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven) {
+void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven, int fitOnlyGiven) {
+    if (line.mode != CommandMode::Fit && line.mode != CommandMode::Help && fitOnlyGiven >= 0) {
+        line.problem = std::string("--") + Options[fitOnlyGiven].name + " goes only with --fit";
+        return;
+    }
     switch (line.mode) {
     case CommandMode::Help:
+        return;
+    case CommandMode::Fit:
+        line.usage = FitUsage;
+        if (outputGiven || threadsGiven || line.force)
+            line.problem = std::string(outputGiven    ? "-o"
+                                       : threadsGiven ? "-j"
+                                                      : "--force") +
+                           " does not go with --fit";
+        else if (line.operands.size() != 3 || line.operands[1].empty() ||
+                 line.operands[2].empty())
+            line.problem = "--fit needs a slot, a source and an output";
         return;
     case CommandMode::Check:
         line.usage = CheckUsage;
@@ -82,6 +113,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         case ForceOption:
             line.force = true;
             break;
+        case CropOption:
+            line.fit.crop = option.value;
+            break;
+        case SizeOption:
+            line.fit.size = option.value;
+            break;
+        case FormatOption:
+            line.fit.format = option.value;
+            break;
+        case StartOption:
+            line.fit.start = option.value;
+            break;
+        case EndOption:
+            line.fit.end = option.value;
+            break;
         }
         if (!line.problem.empty())
             return line;
@@ -91,15 +137,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return line;
     line.operands = given.operands;
 
-    const bool check = given.Has(CheckOption), unpack = given.Has(UnpackOption);
-    if (check && unpack) {
-        line.problem = "--check and --unpack do not go together";
+    const bool check = given.Has(CheckOption), unpack = given.Has(UnpackOption),
+               fit = given.Has(FitOption);
+    if (check + unpack + fit > 1) {
+        line.problem = check && unpack ? "--check and --unpack do not go together"
+                       : fit && check  ? "--fit and --check do not go together"
+                                       : "--fit and --unpack do not go together";
         return line;
     }
+    int fitOnlyGiven = -1;
+    for (Option option : FitOnlyOptions)
+        if (fitOnlyGiven < 0 && given.Has(option))
+            fitOnlyGiven = option;
     line.mode = given.Has(HelpOption) ? CommandMode::Help
                 : check               ? CommandMode::Check
                 : unpack              ? CommandMode::Unpack
+                : fit                 ? CommandMode::Fit
                                       : CommandMode::Build;
-    CheckMode(line, outputGiven, threadsGiven);
+    CheckMode(line, outputGiven, threadsGiven, fitOnlyGiven);
     return line;
 }
