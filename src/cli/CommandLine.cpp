@@ -47,11 +47,7 @@ bool ParseThreads(std::string_view text, int& threads) {
 }
 
 // What the options and files say together, once each option has been read on its own.
-void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven, int fitOnlyGiven) {
-    if (line.mode != CommandMode::Fit && line.mode != CommandMode::Help && fitOnlyGiven >= 0) {
-        line.problem = std::string("--") + Options[fitOnlyGiven].name + " goes only with --fit";
-        return;
-    }
+void CheckModeOperands(CommandLine& line, bool outputGiven, bool threadsGiven) {
     switch (line.mode) {
     case CommandMode::Help:
         return;
@@ -87,6 +83,13 @@ void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven, int fitOn
             line.problem = "only one manifest, please";
         return;
     }
+}
+
+void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven, int fitOnlyGiven) {
+    CheckModeOperands(line, outputGiven, threadsGiven);
+    // Told before what else is wrong: it is the likelier slip.
+    if (line.mode != CommandMode::Fit && line.mode != CommandMode::Help && fitOnlyGiven >= 0)
+        line.problem = std::string("--") + Options[fitOnlyGiven].name + " goes only with --fit";
 }
 
 } // namespace

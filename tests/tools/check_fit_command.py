@@ -67,7 +67,7 @@ def make_sources(folder):
 
     frames = [Image.new("RGB", (480, 640), colour) for colour in
               ((200, 0, 0), (0, 200, 0), (0, 0, 200))]
-    sources["gif"] = os.path.join(folder, "on.gif")
+    sources["gif"] = os.path.join(folder, "three.gif")
     frames[0].save(sources["gif"], save_all=True, append_images=frames[1:],
                    duration=[100, 200, 300], loop=0)
 
