@@ -38,8 +38,7 @@ constexpr CommandOption Options[] = {
 };
 
 // --fit's own options; the first one given to another mode is named in its refusal.
-constexpr Option FitOnlyOptions[] = {CropOption, SizeOption, FormatOption, StartOption,
-                                     EndOption};
+constexpr Option FitOnlyOptions[] = {CropOption, SizeOption, FormatOption, StartOption, EndOption};
 
 bool ParseThreads(std::string_view text, int& threads) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
@@ -58,8 +57,7 @@ void CheckModeOperands(CommandLine& line, bool outputGiven, bool threadsGiven) {
                                        : threadsGiven ? "-j"
                                                       : "--force") +
                            " does not go with --fit";
-        else if (line.operands.size() != 3 || line.operands[1].empty() ||
-                 line.operands[2].empty())
+        else if (line.operands.size() != 3 || line.operands[1].empty() || line.operands[2].empty())
             line.problem = "--fit needs a slot, a source and an output";
         return;
     case CommandMode::Check:

@@ -32,8 +32,8 @@ void CropView::SetScale(double scale) {
     const QSize size(std::max(1, int(std::lround(source_.width() * scale_))),
                      std::max(1, int(std::lround(source_.height() * scale_))));
     // Scaled once per zoom, not at every repaint while the frame moves.
-    scaled_ = QPixmap::fromImage(
-        shown_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaled_ =
+        QPixmap::fromImage(shown_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     setFixedSize(size);
     update();
 }

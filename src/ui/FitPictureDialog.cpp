@@ -64,8 +64,8 @@ QImage ToQImage(const PreviewImage& preview) {
 
 FitPictureDialog::FitPictureDialog(UserDialogs& dialogs, int slot, const QString& source,
                                    const QString& outputFolder, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), slot_(slot), source_(source),
-      outputFolder_(outputFolder), preview_(Encoded(source)) {
+    : QDialog(parent), dialogs_(dialogs), slot_(slot), source_(source), outputFolder_(outputFolder),
+      preview_(Encoded(source)) {
     setObjectName("FitPictureDialog");
     CreateControls();
     const QSize sourceSize(preview_.SourceWidth(), preview_.SourceHeight());
@@ -305,10 +305,10 @@ void FitPictureDialog::ShowPreview() {
         const QImage fitted = ToQImage(preview_.Render(Settings()));
         // A picture where the phone draws it; an animation, which has no place, in the middle.
         const SlotLayout& layout = SlotLayouts[slot_];
-        const QPoint place = layout.kind == skPicture
-                                 ? QPoint(layout.x, layout.y)
-                                 : QPoint((ScreenWidth - fitted.width()) / 2,
-                                          (ScreenHeight - fitted.height()) / 2);
+        const QPoint place =
+            layout.kind == skPicture
+                ? QPoint(layout.x, layout.y)
+                : QPoint((ScreenWidth - fitted.width()) / 2, (ScreenHeight - fitted.height()) / 2);
         QPainter painter(&screen);
         painter.drawImage(place, fitted);
         problem_->clear();

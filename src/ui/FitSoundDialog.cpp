@@ -214,8 +214,8 @@ void FitSoundDialog::Listen() {
         SetPlayer(new MediaMelodyPlayer);
     playerStatus_->clear();
     // Each hearing is made anew, from the settings as they are now.
-    const QString path = listening_.filePath(
-        QStringLiteral("listen.%1").arg(FittedExtension(*Settings().format)));
+    const QString path =
+        listening_.filePath(QStringLiteral("listen.%1").arg(FittedExtension(*Settings().format)));
     QFile::remove(path);
     if (!Write(path))
         return;

@@ -250,9 +250,8 @@ void OverviewRow::ShowFindings(const ElementReport& report) {
             fit->setText(tr("Подогнать…"));
             fit->setToolTip(tr("Подогнать файл к элементу: размер, формат, расширение."));
             // Once the click is over: the fitted file redraws the findings, this button too.
-            connect(fit, &QToolButton::clicked, this, [this] {
-                QTimer::singleShot(0, this, [this] { emit fitClicked(slot_); });
-            });
+            connect(fit, &QToolButton::clicked, this,
+                    [this] { QTimer::singleShot(0, this, [this] { emit fitClicked(slot_); }); });
             static_cast<QHBoxLayout*>(line->layout())->addWidget(fit, 0, Qt::AlignTop);
         }
         findings_->addWidget(line);

@@ -54,8 +54,8 @@ void WaveformView::paintEvent(QPaintEvent*) {
     const std::size_t count = overview_.peaks.size();
     painter.setPen(QColor(40, 90, 160));
     for (int x = 0; x < width() && count > 0; ++x) {
-        const auto& [low, high] = overview_.peaks[std::min(count - 1, std::size_t(x) * count /
-                                                                          std::size_t(width()))];
+        const auto& [low, high] =
+            overview_.peaks[std::min(count - 1, std::size_t(x) * count / std::size_t(width()))];
         painter.drawLine(QPointF(x, middle - high * middle), QPointF(x, middle - low * middle));
     }
     // What the fit leaves out is greyed.

@@ -82,7 +82,8 @@ TEST(CheckCommand, PrintsOneLinePerElementAndFailsOnErrors) {
     test::WriteFile(folder / "screensaver_image.gif", media::Gif(300, 10, 1));
     std::tie(status, out) = run();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("\nidle_wallpaper (7): idle_wallpaper.png, element 240x320; error: the file is empty\n"),
+    EXPECT_NE(out.find("\nidle_wallpaper (7): idle_wallpaper.png, element 240x320; error: the file "
+                       "is empty\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("\nscreensaver_image (36): screensaver_image.gif, GIF 300x10, 1 frame, " +

@@ -397,7 +397,8 @@ TEST(CheckReportText, SaysEachFindingInAWord) {
     picture.findings = {Finding(FindingCode::ExtensionMismatch, "jpg"),
                         Finding(FindingCode::BeyondScreen, 74, 1)};
     EXPECT_EQ(ElementLine(picture),
-              "progressbar (6): bar.jpg, PNG 300x200, 610 bytes, element 212x52; error: the content is PNG, but "
+              "progressbar (6): bar.jpg, PNG 300x200, 610 bytes, element 212x52; error: the "
+              "content is PNG, but "
               "the name ends in .jpg; warning: reaches beyond the 240x320 screen by 74 pixels on "
               "the right and 1 pixel at the bottom; the phone cuts it off");
 
@@ -417,11 +418,12 @@ TEST(CheckReportText, SaysEachFindingInAWord) {
     wallpaper.path = "wall.png";
     wallpaper.facts = {"PNG", 200, 300, 1, 99};
     wallpaper.findings = {Finding(FindingCode::WallpaperSize)};
-    EXPECT_EQ(ElementLine(wallpaper),
-              "idle_wallpaper (7): wall.png, PNG 200x300, 99 bytes, element 240x320; note: 200x300, "
-              "not 240x320: "
-              "the phone shows it from the screen's top-left corner, so a smaller one leaves a "
-              "border and a larger one is cut");
+    EXPECT_EQ(
+        ElementLine(wallpaper),
+        "idle_wallpaper (7): wall.png, PNG 200x300, 99 bytes, element 240x320; note: 200x300, "
+        "not 240x320: "
+        "the phone shows it from the screen's top-left corner, so a smaller one leaves a "
+        "border and a larger one is cut");
 
     ElementReport unreadable;
     unreadable.slot = 0;

@@ -11,10 +11,8 @@
 #include "ui/WaveformView.h"
 
 #include <QAction>
-#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDoubleSpinBox>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QPainter>
@@ -278,8 +276,8 @@ void FitDialogTest::overviewOffersTheFitBesideWhatItMends() {
     FakeDialogs dialogs;
     TForm1 form(dialogs, workspace.Program());
     dialogs.answers << Photo(workspace, "wide.png", 300, 200) << workspace.Picture("on.gif");
-    form.ChoosePictureClick(Find<QLineEdit>(form, "Edit6"));  // past the screen's right edge
-    form.ChoosePictureClick(Find<QLineEdit>(form, "Edit4"));  // an animation of one frame
+    form.ChoosePictureClick(Find<QLineEdit>(form, "Edit6")); // past the screen's right edge
+    form.ChoosePictureClick(Find<QLineEdit>(form, "Edit4")); // an animation of one frame
     form.OverviewClick();
     ThemeOverview* overview = form.Overview();
     QWidget* bar = overview->findChild<QWidget*>("Element6");
@@ -299,8 +297,18 @@ void FitDialogTest::overviewOffersTheFitBesideWhatItMends() {
 }
 
 void FitDialogTest::midiPlays() {
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        QSKIP("no sound device: GStreamer has nowhere to play");
+    // Where Debian puts GStreamer's fluidsynth decoder and the General MIDI soundfont it loads.
+    const bool decoder = !QDir("/usr/lib/x86_64-linux-gnu/gstreamer-1.0")
+                              .entryList({"libgstfluidsynthmidi.so"})
+                              .isEmpty() ||
+                         !QDir("/usr/lib/aarch64-linux-gnu/gstreamer-1.0")
+                              .entryList({"libgstfluidsynthmidi.so"})
+                              .isEmpty();
+    const bool soundfont = QFileInfo::exists("/usr/share/sounds/sf2/default-GM.sf2") ||
+                           QFileInfo::exists("/usr/share/sounds/sf3/default-GM.sf3");
+    if (!decoder || !soundfont)
+        QSKIP("GStreamer's MIDI decoder or a General MIDI soundfont is not installed "
+              "(gstreamer1.0-plugins-bad, fluid-soundfont-gm)");
     Workspace workspace;
     const QString midi = workspace.File("ring.mid", Midi());
     QMediaPlayer player;
@@ -312,11 +320,8 @@ void FitDialogTest::midiPlays() {
     player.setSource(QUrl::fromLocalFile(midi));
     player.play();
     // Playing means the decoder made sound of it: the position moves.
+    // Without a sound device GStreamer plays into a sink that discards it, at the same pace.
     QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0 || !failure.isEmpty(), 10000);
-    if (failure.contains("missing a plug-in"))
-        QSKIP(qPrintable("GStreamer's MIDI decoder is not installed (gstreamer1.0-plugins-bad, "
-                         "fluid-soundfont-gm): " +
-                         failure));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(player.playbackState(), QMediaPlayer::PlayingState);
     player.stop();
