@@ -64,7 +64,7 @@ TEST(CheckCommand, PrintsOneLinePerElementAndFailsOnErrors) {
     std::getline(lines, line);
     std::getline(lines, line);
     EXPECT_EQ(line, "switch_on_animation (4): switch_on_animation.gif, GIF 8x8, 2 frames, " +
-                        std::to_string(media::Gif(8, 8, 2).size()) + " bytes");
+                        std::to_string(media::Gif(8, 8, 2).size()) + " bytes, element 240x320");
     std::getline(lines, line);
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("progressbar (6): progressbar.png, PNG 8x8, ", 0), 0u) << line;
