@@ -139,8 +139,12 @@ std::string FindingLine(const ElementReport& report, const Finding& finding) {
 std::string ElementLine(const ElementReport& report) {
     std::string line =
         std::string(SlotNames[report.slot]) + " (" + std::to_string(report.slot) + "): ";
+    // The size the phone draws the element at, which a picture made for it should have.
+    const std::optional<SlotSize> target = SlotTargetSize(report.slot);
+    const std::string element =
+        target ? "element " + Size(target->width, target->height) : std::string();
     if (report.Missing())
-        return line + "missing";
+        return line + "missing" + (target ? " (" + element + ")" : std::string());
     line += std::string(FileNamePart(report.path));
     const ElementFacts& facts = report.facts;
     if (!facts.format.empty())
@@ -151,6 +155,8 @@ std::string ElementLine(const ElementReport& report) {
         line += ", " + Count(facts.frames, "frame", "frames");
     if (facts.fileSize > 0)
         line += ", " + std::to_string(facts.fileSize) + (facts.fileSize == 1 ? " byte" : " bytes");
+    if (target)
+        line += ", " + element;
     for (const Finding& finding : report.findings)
         line += "; " + FindingLine(report, finding);
     return line;

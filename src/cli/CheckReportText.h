@@ -10,8 +10,9 @@
 /// right; the phone cuts it off" and so on.
 std::string FindingLine(const ElementReport& report, const Finding& finding);
 
-/// The element's resource name and slot, then its file name and facts, then its findings:
-/// "idle_wallpaper (7): wall.jpg, JPEG 240x320, 6509 bytes; note: ..."; "... : missing".
+/// The element's resource name and slot, then its file name and facts and the size the phone
+/// draws a picture's element at, then its findings: "idle_wallpaper (7): wall.jpg, JPEG 200x300,
+/// 6509 bytes, element 240x320; note: ..."; "... : missing (element 240x320)".
 std::string ElementLine(const ElementReport& report);
 
 /// Each fault of the scheme file as "error: line 7: expected four three-digit numbers ...".

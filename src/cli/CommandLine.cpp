@@ -2,6 +2,7 @@
 
 #include "text/CommandOptions.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -14,7 +15,13 @@ enum Option : int {
     CheckOption,
     UnpackOption,
     ForceOption,
-    ScreensOption
+    ScreensOption,
+    FitOption,
+    CropOption,
+    SizeOption,
+    FormatOption,
+    StartOption,
+    EndOption,
 };
 
 constexpr CommandOption Options[] = {
@@ -25,7 +32,16 @@ constexpr CommandOption Options[] = {
     {UnpackOption, "unpack", 0, nullptr},
     {ForceOption, "force", 0, nullptr},
     {ScreensOption, "screens", 0, nullptr},
+    {FitOption, "fit", 0, nullptr},
+    {CropOption, "crop", 0, "a crop X,Y,W,H"},
+    {SizeOption, "size", 0, "a size WxH"},
+    {FormatOption, "format", 0, "a format: jpeg, png, gif, mp3 or aac"},
+    {StartOption, "start", 0, "a time in seconds"},
+    {EndOption, "end", 0, "a time in seconds"},
 };
+
+// --fit's own options; the first one given to another mode is named in its refusal.
+constexpr Option FitOnlyOptions[] = {CropOption, SizeOption, FormatOption, StartOption, EndOption};
 
 bool ParseThreads(std::string_view text, int& threads) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
@@ -33,9 +49,19 @@ bool ParseThreads(std::string_view text, int& threads) {
 }
 
 // What the options and files say together, once each option has been read on its own.
-void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven) {
+void CheckModeOperands(CommandLine& line, bool outputGiven, bool threadsGiven) {
     switch (line.mode) {
     case CommandMode::Help:
+        return;
+    case CommandMode::Fit:
+        line.usage = FitUsage;
+        if (outputGiven || threadsGiven || line.force)
+            line.problem = std::string(outputGiven    ? "-o"
+                                       : threadsGiven ? "-j"
+                                                      : "--force") +
+                           " does not go with --fit";
+        else if (line.operands.size() != 3 || line.operands[1].empty() || line.operands[2].empty())
+            line.problem = "--fit needs a slot, a source and an output";
         return;
     case CommandMode::Check:
         line.usage = CheckUsage;
@@ -66,6 +92,13 @@ void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven) {
     }
 }
 
+void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven, int fitOnlyGiven) {
+    CheckModeOperands(line, outputGiven, threadsGiven);
+    // Told before what else is wrong: it is the likelier slip.
+    if (line.mode != CommandMode::Fit && line.mode != CommandMode::Help && fitOnlyGiven >= 0)
+        line.problem = std::string("--") + Options[fitOnlyGiven].name + " goes only with --fit";
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -90,6 +123,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         case ForceOption:
             line.force = true;
             break;
+        case CropOption:
+            line.fit.crop = option.value;
+            break;
+        case SizeOption:
+            line.fit.size = option.value;
+            break;
+        case FormatOption:
+            line.fit.format = option.value;
+            break;
+        case StartOption:
+            line.fit.start = option.value;
+            break;
+        case EndOption:
+            line.fit.end = option.value;
+            break;
         }
         if (!line.problem.empty())
             return line;
@@ -100,17 +148,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     line.operands = given.operands;
 
     const bool check = given.Has(CheckOption), unpack = given.Has(UnpackOption),
-               screens = given.Has(ScreensOption);
-    if (int(check) + int(unpack) + int(screens) > 1) {
-        line.problem = std::string(check ? "--check" : "--unpack") + " and " +
-                       (screens ? "--screens" : "--unpack") + " do not go together";
+               screens = given.Has(ScreensOption), fit = given.Has(FitOption);
+    if (int(check) + int(unpack) + int(screens) + int(fit) > 1) {
+        // Named in the order given, as the user wrote them.
+        std::vector<std::string> modes;
+        for (const GivenOption& option : given.options)
+            if ((option.id == CheckOption || option.id == UnpackOption ||
+                 option.id == ScreensOption || option.id == FitOption) &&
+                std::ranges::find(modes, std::string("--") + Options[option.id].name) ==
+                    modes.end())
+                modes.push_back(std::string("--") + Options[option.id].name);
+        line.problem = modes[0] + " and " + modes[1] + " do not go together";
         return line;
     }
+    int fitOnlyGiven = -1;
+    for (Option option : FitOnlyOptions)
+        if (fitOnlyGiven < 0 && given.Has(option))
+            fitOnlyGiven = option;
     line.mode = given.Has(HelpOption) ? CommandMode::Help
                 : check               ? CommandMode::Check
                 : unpack              ? CommandMode::Unpack
                 : screens             ? CommandMode::Screens
+                : fit                 ? CommandMode::Fit
                                       : CommandMode::Build;
-    CheckMode(line, outputGiven, threadsGiven);
+    CheckMode(line, outputGiven, threadsGiven, fitOnlyGiven);
     return line;
 }

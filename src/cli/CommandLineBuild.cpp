@@ -1,6 +1,7 @@
 #include "CommandLineBuild.h"
 
 #include "BuildManifest.h"
+#include "FitCommand.h"
 #include "ThemeUnpack.h"
 #include "editor/PrivateStagingFolder.h"
 #include "editor/ThemeEditor.h"
@@ -30,7 +31,14 @@ constexpr std::string_view HelpText =
     "theme.ini from which kestrova-build builds the theme again. It replaces no file that DIR\n"
     "already holds unless --force is given.\n"
     "\n"
-    "Exit status: 0 when the theme was built, 1 when it was not, 2 for a wrong command line.\n";
+    "--fit makes a new file of SOURCE fitted to the element SLOT (a resource name or a slot\n"
+    "number, as in a manifest): a picture or animation cropped and scaled to the element's\n"
+    "size (--size WxH for another), from the part --crop X,Y,W,H names or else the part a\n"
+    "saliency crop keeps; a sound cut to --start S and --end S seconds. OUTPUT's extension\n"
+    "names the format unless --format does. SOURCE is never written over.\n"
+    "\n"
+    "Exit status: 0 when the theme (or --fit's file) was written, 1 when it was not, 2 for a\n"
+    "wrong command line.\n";
 
 // The build's progress in the words the window's status bar uses.
 std::string_view StatusText(BuildStatus status) {
@@ -139,6 +147,8 @@ int RunCommandLineBuild(const std::vector<std::string>& args, std::ostream& out,
     case CommandMode::Help:
         out << CommandLineUsage << '\n' << HelpText;
         return 0;
+    case CommandMode::Fit:
+        return RunFitCommand(line, out, err);
     case CommandMode::Unpack:
         return RunThemeUnpack(line.operands[0], line.operands[1],
                               line.force ? ExistingFiles::Replaced : ExistingFiles::Refused, out,

@@ -447,6 +447,8 @@ void TForm1::OverviewClick() {
         overview_ = new ThemeOverview(this);
         connect(overview_, &ThemeOverview::elementActivated, this,
                 [this](int slot) { SlotFieldDoubleClick(slot); });
+        connect(overview_, &ThemeOverview::fitRequested, this,
+                [this](int slot) { RunHandler(dialogs_, this, [&] { FitSlotClick(slot); }); });
         RefreshOverview(DocumentChange::OfWhole());
     }
     overview_->show();

@@ -97,6 +97,13 @@ public:
     void LanguageClick(Language language);
     void Image3Click();
     void Image4Click();
+    /// «Подогнать…»: the slot's file fitted to its element in a dialog, the result chosen for
+    /// the slot. A MIDI melody is kept as it is, and the user told so.
+    void FitSlotClick(int slot);
+    /// Where fitted files go: "fitted" beside the staging folder.
+    QString FitOutputFolder() const;
+    /// Whether the slot has a file to fit and no build runs.
+    bool CanFitSlot(int slot) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -239,6 +239,9 @@ void TForm1::CreateSlotPages() {
         field->setText(field->objectName());
         field->setGeometry(geometry);
         connect(field, &SlotField::Activated, this, [this, slot] { SlotFieldDoubleClick(slot); });
+        field->SetFitCheck([this, slot] { return CanFitSlot(slot); });
+        connect(field, &SlotField::FitRequested, this,
+                [this, slot] { RunHandler(dialogs_, this, [&] { FitSlotClick(slot); }); });
         // A file dropped on the field is a choice of it, as the dialog would make it; a theme
         // goes on to the window, which opens it.
         new DropTarget(

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +56,25 @@ QWidget* NewFindingLine(CheckGrade grade, const QString& text, const QStyle* sty
     return line;
 }
 
+bool FitMends(FindingCode code) {
+    switch (code) {
+    case FindingCode::NotAPicture:
+    case FindingCode::PictureTooLarge:
+    case FindingCode::NotAMelody:
+    case FindingCode::ExtensionMismatch:
+    case FindingCode::BeyondScreen:
+    case FindingCode::WallpaperSize:
+        return true;
+    case FindingCode::Unreadable:
+    case FindingCode::NotAFile:
+    case FindingCode::EmptyFile:
+    case FindingCode::DamagedPicture:
+    case FindingCode::SingleFrame:
+        return false;
+    }
+    return false;
+}
+
 OverviewRow::OverviewRow(int slot, QWidget* parent) : QFrame(parent), slot_(slot) {
     setObjectName(QStringLiteral("Element%1").arg(slot));
     setFrameShape(QFrame::StyledPanel);
@@ -99,6 +119,10 @@ OverviewRow::OverviewRow(int slot, QWidget* parent) : QFrame(parent), slot_(slot
     resourceName_ = new QLabel;
     resourceName_->setObjectName("ResourceName");
     resourceName_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (SlotTargetSize(slot)) {
+        targetSize_ = new QLabel;
+        targetSize_->setObjectName("TargetSize");
+    }
     facts_ = new QLabel;
     facts_->setObjectName("Facts");
     facts_->setWordWrap(true);
@@ -106,6 +130,8 @@ OverviewRow::OverviewRow(int slot, QWidget* parent) : QFrame(parent), slot_(slot
     findings_->setSpacing(2);
     text->addWidget(title_);
     text->addWidget(resourceName_);
+    if (targetSize_)
+        text->addWidget(targetSize_);
     text->addWidget(facts_);
     text->addLayout(findings_);
     text->addStretch();
@@ -139,6 +165,9 @@ void OverviewRow::SetReport(const ElementReport& report, const QImage& picture) 
 void OverviewRow::ShowTexts() {
     title_->setText(description_.isEmpty() ? tr("(без описания)") : description_);
     facts_->setText(FactsText(report_));
+    if (const std::optional<SlotSize> size = SlotTargetSize(slot_))
+        targetSize_->setText(
+            tr("Размер элемента на экране: %1 × %2").arg(size->width).arg(size->height));
     ShowFindings(report_);
     scaledMark_->setText(tr("уменьшено"));
     thumbnail_->setToolTip(scaled_ ? tr("Показано уменьшенным: настоящий размер %1 × %2")
@@ -209,9 +238,24 @@ void OverviewRow::ShowFindings(const ElementReport& report) {
         delete item->layout();
         delete item;
     }
-    for (const Finding& finding : report.findings)
-        findings_->addWidget(
-            NewFindingLine(GradeOf(finding.code), FindingText(report, finding), style()));
+    bool fitOffered = false;
+    for (const Finding& finding : report.findings) {
+        QWidget* line =
+            NewFindingLine(GradeOf(finding.code), FindingText(report, finding), style());
+        // One button is enough: a fit mends every such finding at once.
+        if (FitMends(finding.code) && !fitOffered) {
+            fitOffered = true;
+            auto* fit = new QToolButton;
+            fit->setObjectName("Fit");
+            fit->setText(tr("Подогнать…"));
+            fit->setToolTip(tr("Подогнать файл к элементу: размер, формат, расширение."));
+            // Once the click is over: the fitted file redraws the findings, this button too.
+            connect(fit, &QToolButton::clicked, this,
+                    [this] { QTimer::singleShot(0, this, [this] { emit fitClicked(slot_); }); });
+            static_cast<QHBoxLayout*>(line->layout())->addWidget(fit, 0, Qt::AlignTop);
+        }
+        findings_->addWidget(line);
+    }
 }
 
 void OverviewRow::MarkMissing(bool missing) {

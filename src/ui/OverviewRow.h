@@ -19,6 +19,10 @@ inline constexpr int ThumbnailCell = 120;
 /// One finding as the overview shows it: the grade's icon and the sentence beside it.
 QWidget* NewFindingLine(CheckGrade grade, const QString& text, const QStyle* style);
 
+/// Whether fitting the file to its element mends what the finding says: a size, a place past
+/// the screen, a format or an extension. A one-frame animation stays one frame.
+bool FitMends(FindingCode code);
+
 class OverviewRow : public QFrame {
     Q_OBJECT
 public:
@@ -38,6 +42,8 @@ public:
 signals:
     void activated(int slot);
     void playClicked(int slot);
+    /// «Подогнать…» beside a finding that fitting mends.
+    void fitClicked(int slot);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -66,6 +72,7 @@ private:
     QToolButton* play_ = nullptr;
     QLabel* title_ = nullptr;
     QLabel* resourceName_ = nullptr;
+    QLabel* targetSize_ = nullptr; // pictures and animations only
     QLabel* facts_ = nullptr;
     QVBoxLayout* findings_ = nullptr;
     std::unique_ptr<QMovie> movie_;

@@ -1,6 +1,8 @@
 #include "SlotField.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 void SlotField::mouseDoubleClickEvent(QMouseEvent* event) {
     QLineEdit::mouseDoubleClickEvent(event);
@@ -17,4 +19,20 @@ void SlotField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+QMenu* SlotField::CreateContextMenu() {
+    QMenu* menu = createStandardContextMenu();
+    menu->addSeparator();
+    QAction* fit = menu->addAction(tr("Подогнать…"));
+    fit->setObjectName("FitAction");
+    fit->setEnabled(!canFit_ || canFit_());
+    connect(fit, &QAction::triggered, this, &SlotField::FitRequested);
+    return menu;
+}
+
+void SlotField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

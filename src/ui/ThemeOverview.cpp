@@ -98,6 +98,7 @@ void ThemeOverview::CreateControls() {
             auto* row = new OverviewRow(slot, box);
             connect(row, &OverviewRow::activated, this, &ThemeOverview::elementActivated);
             connect(row, &OverviewRow::playClicked, this, &ThemeOverview::TogglePlay);
+            connect(row, &OverviewRow::fitClicked, this, &ThemeOverview::fitRequested);
             boxLayout->addWidget(row);
             rows_[slot] = row;
         }

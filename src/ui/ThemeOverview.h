@@ -61,6 +61,8 @@ public:
 signals:
     /// A double-click (or Enter) on an element: the owner chooses its file.
     void elementActivated(int slot);
+    /// «Подогнать…» beside an element's finding: the owner fits its file.
+    void fitRequested(int slot);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -64,7 +64,7 @@ TEST(CheckCommand, PrintsOneLinePerElementAndFailsOnErrors) {
     std::getline(lines, line);
     std::getline(lines, line);
     EXPECT_EQ(line, "switch_on_animation (4): switch_on_animation.gif, GIF 8x8, 2 frames, " +
-                        std::to_string(media::Gif(8, 8, 2).size()) + " bytes");
+                        std::to_string(media::Gif(8, 8, 2).size()) + " bytes, element 240x320");
     std::getline(lines, line);
     std::getline(lines, line);
     EXPECT_EQ(line.rfind("progressbar (6): progressbar.png, PNG 8x8, ", 0), 0u) << line;
@@ -82,12 +82,13 @@ TEST(CheckCommand, PrintsOneLinePerElementAndFailsOnErrors) {
     test::WriteFile(folder / "screensaver_image.gif", media::Gif(300, 10, 1));
     std::tie(status, out) = run();
     EXPECT_EQ(status, 1);
-    EXPECT_NE(out.find("\nidle_wallpaper (7): idle_wallpaper.png; error: the file is empty\n"),
+    EXPECT_NE(out.find("\nidle_wallpaper (7): idle_wallpaper.png, element 240x320; error: the file "
+                       "is empty\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("\nscreensaver_image (36): screensaver_image.gif, GIF 300x10, 1 frame, " +
                        std::to_string(media::Gif(300, 10, 1).size()) +
-                       " bytes; warning: an animation of a single frame\n"),
+                       " bytes, element 240x320; warning: an animation of a single frame\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("\n1 error, 1 warning, 0 notes, 0 missing\n"), std::string::npos) << out;

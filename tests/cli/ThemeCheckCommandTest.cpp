@@ -154,7 +154,10 @@ TEST_F(ThemeCheckCommandTest, MissingElementsMakeTheThemeUnfit) {
     EXPECT_EQ(received[0], folder / "0.bin");
     EXPECT_FALSE(received[1].has_value());
     EXPECT_NE(outcome.out.find("switch_on_melody (2): missing\n"), std::string::npos);
-    EXPECT_NE(outcome.out.find("switch_off_animation (5): later.bin, 1 byte\n"), std::string::npos);
+    EXPECT_NE(outcome.out.find("switch_off_animation (5): later.bin, 1 byte, element 240x320\n"),
+              std::string::npos);
+    EXPECT_NE(outcome.out.find("idle_wallpaper (7): missing (element 240x320)\n"),
+              std::string::npos);
     EXPECT_NE(outcome.out.find("0 errors, 0 warnings, 0 notes, 36 missing\n"), std::string::npos);
 }
 
@@ -394,7 +397,8 @@ TEST(CheckReportText, SaysEachFindingInAWord) {
     picture.findings = {Finding(FindingCode::ExtensionMismatch, "jpg"),
                         Finding(FindingCode::BeyondScreen, 74, 1)};
     EXPECT_EQ(ElementLine(picture),
-              "progressbar (6): bar.jpg, PNG 300x200, 610 bytes; error: the content is PNG, but "
+              "progressbar (6): bar.jpg, PNG 300x200, 610 bytes, element 212x52; error: the "
+              "content is PNG, but "
               "the name ends in .jpg; warning: reaches beyond the 240x320 screen by 74 pixels on "
               "the right and 1 pixel at the bottom; the phone cuts it off");
 
@@ -405,7 +409,8 @@ TEST(CheckReportText, SaysEachFindingInAWord) {
     animation.findings = {Finding(FindingCode::ExtensionMismatch, ""),
                           Finding(FindingCode::SingleFrame)};
     EXPECT_EQ(ElementLine(animation),
-              "switch_on_animation (4): on, GIF 20x10, 1 frame, 1 byte; error: the content is "
+              "switch_on_animation (4): on, GIF 20x10, 1 frame, 1 byte, element 240x320; error: "
+              "the content is "
               "GIF, but the name ends in no extension; warning: an animation of a single frame");
 
     ElementReport wallpaper;
@@ -413,10 +418,12 @@ TEST(CheckReportText, SaysEachFindingInAWord) {
     wallpaper.path = "wall.png";
     wallpaper.facts = {"PNG", 200, 300, 1, 99};
     wallpaper.findings = {Finding(FindingCode::WallpaperSize)};
-    EXPECT_EQ(ElementLine(wallpaper),
-              "idle_wallpaper (7): wall.png, PNG 200x300, 99 bytes; note: 200x300, not 240x320: "
-              "the phone shows it from the screen's top-left corner, so a smaller one leaves a "
-              "border and a larger one is cut");
+    EXPECT_EQ(
+        ElementLine(wallpaper),
+        "idle_wallpaper (7): wall.png, PNG 200x300, 99 bytes, element 240x320; note: 200x300, "
+        "not 240x320: "
+        "the phone shows it from the screen's top-left corner, so a smaller one leaves a "
+        "border and a larger one is cut");
 
     ElementReport unreadable;
     unreadable.slot = 0;

@@ -195,6 +195,211 @@
     </message>
 </context>
 <context>
+    <name>FitPictureDialog</name>
+    <message>
+        <source>Подогнать: %1</source>
+        <translation>Fit: %1</translation>
+    </message>
+    <message>
+        <source>Масштаб:</source>
+        <translation>Zoom:</translation>
+    </message>
+    <message>
+        <source>Целиком</source>
+        <translation>Whole</translation>
+    </message>
+    <message>
+        <source>%1 %</source>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>Как вписать:</source>
+        <translation>How to fit:</translation>
+    </message>
+    <message>
+        <source>Заполнить и обрезать</source>
+        <translation>Fill and crop</translation>
+    </message>
+    <message>
+        <source>Вписать целиком на фон</source>
+        <translation>Fit inside on a background</translation>
+    </message>
+    <message>
+        <source>Растянуть</source>
+        <translation>Stretch</translation>
+    </message>
+    <message>
+        <source>Цвет фона…</source>
+        <translation>Background colour…</translation>
+    </message>
+    <message>
+        <source>Прозрачный фон</source>
+        <translation>Clear background</translation>
+    </message>
+    <message>
+        <source>Размер:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Формат:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Качество JPEG:</source>
+        <translation>JPEG quality:</translation>
+    </message>
+    <message>
+        <source>На экране телефона (1:1):</source>
+        <translation>On the phone screen (1:1):</translation>
+    </message>
+    <message>
+        <source>Рамку двигают мышью и стрелками (с Shift — быстрее), размер меняют, потянув за угол, или клавишами + и −.</source>
+        <translation>Move the frame with the mouse or the arrow keys (faster with Shift); resize it by dragging its corner or with + and −.</translation>
+    </message>
+    <message>
+        <source>Подогнать</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Цвет фона</source>
+        <translation>Background colour</translation>
+    </message>
+</context>
+<context>
+    <name>FitSoundDialog</name>
+    <message>
+        <source>Подогнать: %1</source>
+        <translation>Fit: %1</translation>
+    </message>
+    <message>
+        <source>Начало, с:</source>
+        <translation>Start, s:</translation>
+    </message>
+    <message>
+        <source>Конец, с:</source>
+        <translation>End, s:</translation>
+    </message>
+    <message>
+        <source>Нарастание, с:</source>
+        <translation>Fade in, s:</translation>
+    </message>
+    <message>
+        <source>Затухание, с:</source>
+        <translation>Fade out, s:</translation>
+    </message>
+    <message>
+        <source>Выровнять громкость</source>
+        <translation>Even out loudness</translation>
+    </message>
+    <message>
+        <source>Формат:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Прослушать</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>Длина: %1 с из %2 с</source>
+        <translation>Length: %1 s of %2 s</translation>
+    </message>
+    <message>
+        <source>Проведите мышью по звуку, чтобы отметить, что оставить; отметки начала и конца можно тянуть.</source>
+        <translation>Drag across the sound to mark what to keep; the start and end marks can be dragged.</translation>
+    </message>
+    <message>
+        <source>Подогнать</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Не удалось воспроизвести: %1</source>
+        <translation>Cannot play: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FittedFiles</name>
+    <message>
+        <source>«%1» — не картинка, которую можно подогнать.</source>
+        <translation>“%1” is not a picture that can be fitted.</translation>
+    </message>
+    <message>
+        <source>«%1» — не звук, который можно преобразовать.</source>
+        <translation>“%1” is not a sound that can be converted.</translation>
+    </message>
+    <message>
+        <source>«%1» — мелодия MIDI: телефон играет её как есть, подгонять её не нужно.</source>
+        <translation>“%1” is a MIDI melody: the phone plays it as it is, so there is nothing to fit.</translation>
+    </message>
+    <message>
+        <source>«%1» не читается до конца: %2</source>
+        <translation>“%1” cannot be read to its end: %2</translation>
+    </message>
+    <message>
+        <source>«%1» слишком велик для подгонки: %2 мегапикселей во всех кадрах, а можно не больше %3.</source>
+        <translation>“%1” is too large to fit: %2 megapixels in all its frames, at most %3.</translation>
+    </message>
+    <message>
+        <source>«%1» — не обычный файл.</source>
+        <translation>“%1” is not a regular file.</translation>
+    </message>
+    <message>
+        <source>Рамка %1 выходит за картинку %2.</source>
+        <translation>The frame %1 does not lie inside the %2 picture.</translation>
+    </message>
+    <message>
+        <source>Размер %1 телефон не показывает: можно от 1x1 до %2.</source>
+        <translation>The phone shows no size %1: from 1x1 to %2.</translation>
+    </message>
+    <message>
+        <source>Качество JPEG %1 — не от 1 до 100.</source>
+        <translation>The JPEG quality %1 is not between 1 and 100.</translation>
+    </message>
+    <message>
+        <source>%1 — не формат для этого элемента.</source>
+        <translation>%1 is not a format for this element.</translation>
+    </message>
+    <message>
+        <source>Расширение файла «%1» не называет формата.</source>
+        <translation>The extension of “%1” names no format.</translation>
+    </message>
+    <message>
+        <source>Расширение файла «%1» не подходит к формату %2.</source>
+        <translation>The extension of “%1” does not fit the format %2.</translation>
+    </message>
+    <message>
+        <source>«%1» — сам исходный файл; подогнанный файл пишется в новый.</source>
+        <translation>“%1” is the source itself; a fitted file is written to a new file.</translation>
+    </message>
+    <message>
+        <source>Отметки от %1 до %2 с выходят за звук длиной %3 с.</source>
+        <translation>The marks from %1 to %2 s do not lie within the sound of %3 s.</translation>
+    </message>
+    <message>
+        <source>Нарастание (%1 с) и затухание (%2 с) длиннее отрезка между отметками (%3 с).</source>
+        <translation>The fade-in (%1 s) and fade-out (%2 s) are longer than the %3 s between the marks.</translation>
+    </message>
+    <message>
+        <source>Не удалось подогнать «%1»: %2</source>
+        <translation>Cannot fit “%1”: %2</translation>
+    </message>
+    <message>
+        <source>Библиотека %1 не запускается: %2</source>
+        <translation>The %1 library cannot start: %2</translation>
+    </message>
+</context>
+<context>
     <name>OverviewRow</name>
     <message>
         <source>уменьшено</source>
@@ -215,6 +420,18 @@
     <message>
         <source>Показано уменьшенным: настоящий размер %1 × %2</source>
         <translation>Shown scaled down: actual size %1 × %2</translation>
+    </message>
+    <message>
+        <source>Размер элемента на экране: %1 × %2</source>
+        <translation>Size on the screen: %1 × %2</translation>
+    </message>
+    <message>
+        <source>Подогнать…</source>
+        <translation>Fit…</translation>
+    </message>
+    <message>
+        <source>Подогнать файл к элементу: размер, формат, расширение.</source>
+        <translation>Fit the file to the element: its size, format and extension.</translation>
     </message>
 </context>
 <context>
@@ -293,6 +510,13 @@
     <message>
         <source>Не удаётся показать картинку «%1»: %2</source>
         <translation>Cannot show picture &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SlotField</name>
+    <message>
+        <source>Подогнать…</source>
+        <translation>Fit…</translation>
     </message>
 </context>
 <context>
@@ -526,7 +750,7 @@
     </message>
     <message>
         <source>Название темы содержит %1: карта памяти FAT и Windows не допускают таких знаков в имени файла, поэтому архив нельзя скопировать на такую карту под этим именем.</source>
-        <translation>The theme's title holds %1: a FAT memory card and Windows do not allow such characters in a file name, so the archive cannot be copied to such a card under this name.</translation>
+        <translation>The theme&apos;s title holds %1: a FAT memory card and Windows do not allow such characters in a file name, so the archive cannot be copied to such a card under this name.</translation>
     </message>
     <message>
         <source>Папку «%1» занял другой запущенный редактор: файлы этого окна собираются в «%2».</source>
@@ -547,6 +771,10 @@
     <message>
         <source>Экраны телефона…</source>
         <translation>Phone screens…</translation>
+    </message>
+    <message>
+        <source>«%1» — мелодия MIDI, формат самого телефона: он играет её как есть, подгонять её не нужно.</source>
+        <translation>“%1” is a MIDI melody, the phone’s own format: it plays it as it is, so there is nothing to fit.</translation>
     </message>
 </context>
 <context>
