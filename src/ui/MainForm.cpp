@@ -462,6 +462,8 @@ void TForm1::ScreensClick() {
         screens_->SetDescriber([this](int slot) { return descriptions_[slot]; });
         connect(screens_, &PhoneScreensWindow::elementActivated, this,
                 [this](int slot) { SlotFieldDoubleClick(slot); });
+        screens_->SetFitAction(
+            [this](int slot) { RunHandler(dialogs_, this, [&] { FitSlotClick(slot); }); });
         editor_.Subscribe([this, screens = QPointer(screens_)](const DocumentChange& change) {
             if (!screens)
                 return;
