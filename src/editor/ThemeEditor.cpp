@@ -39,7 +39,7 @@ bool OpenedTheme::AllPlaced() const {
 }
 
 ThemeEditor::ThemeEditor(std::string tempDir, std::unique_ptr<ActivityLog> log)
-    : document_(std::move(tempDir)), log_(std::move(log)) {}
+    : document_(std::move(tempDir)), history_(document_.TempDir()), log_(std::move(log)) {}
 
 void ThemeEditor::Subscribe(std::function<void(const DocumentChange&)> observer) {
     observers_.push_back(std::move(observer));
@@ -80,6 +80,47 @@ auto ThemeEditor::ThenNotify(const DocumentChange& change, Operation operation) 
     }
 }
 
+template <typename Operation>
+auto ThemeEditor::AsStep(StepName name, const DocumentChange& change, Operation operation) {
+    return ThenNotify(change, [&] {
+        EditState before = history_.Keep(document_);
+        const auto record = [&] {
+            if (document_ == before.document)
+                history_.Release(before);
+            else
+                history_.Record(name, std::move(before), history_.Keep(document_));
+        };
+        try {
+            if constexpr (std::is_void_v<decltype(operation())>) {
+                operation();
+                record();
+            } else {
+                auto result = operation();
+                record();
+                return result;
+            }
+        } catch (...) {
+            // What was done before the failure stays done, so it is a step the user can undo.
+            record();
+            throw;
+        }
+    });
+}
+
+bool ThemeEditor::Undo() {
+    if (building_ || !history_.UndoName())
+        return false;
+    ThenNotify(DocumentChange::OfWhole(), [&] { document_ = history_.Undo(document_); });
+    return true;
+}
+
+bool ThemeEditor::Redo() {
+    if (building_ || !history_.RedoName())
+        return false;
+    ThenNotify(DocumentChange::OfWhole(), [&] { document_ = history_.Redo(document_); });
+    return true;
+}
+
 void ThemeEditor::OpenLog(const UtcTime& startTime) {
     if (log_)
         log_->OpenLog(startTime);
@@ -91,7 +132,7 @@ void ThemeEditor::CloseLog() {
 }
 
 void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
-    ThenNotify(DocumentChange::OfWhole(), [&] {
+    AsStep(StepName::Of(StepName::Kind::NewTheme), DocumentChange::OfWhole(), [&] {
         startTexts_ = metadata;
         startPicked_ = {};
         startScheme_ = {};
@@ -130,7 +171,7 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
 
     // From here on the theme is the archive's; what is staged before a failure stays, as the
     // steps of a choice do.
-    return ThenNotify(DocumentChange::OfWhole(), [&] {
+    return AsStep(StepName::Of(StepName::Kind::OpenTheme), DocumentChange::OfWhole(), [&] {
         ThemeMetadata texts = startTexts_;
         if (descriptor.status == DescriptorStatus::Read) {
             texts = descriptor.metadata;
@@ -184,7 +225,8 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
 void ThemeEditor::SetText(MetadataField field, std::string text) {
     if (document_.Text(field) == text)
         return;
-    ThenNotify(DocumentChange::OfText(field), [&] { document_.SetText(field, std::move(text)); });
+    AsStep(StepName::OfText(field), DocumentChange::OfText(field),
+           [&] { document_.SetText(field, std::move(text)); });
 }
 
 void ThemeEditor::LogFieldExit(MetadataField field) {
@@ -197,7 +239,7 @@ bool ThemeEditor::ChooseSlotFile(int slot, const std::string& path) {
     // A choice in the middle of packing would add to the list the build is walking.
     if (building_)
         return false;
-    return ThenNotify(DocumentChange::OfSlot(slot), [&] {
+    return AsStep(StepName::OfChoice(slot), DocumentChange::OfSlot(slot), [&] {
         document_.PickSlotFile(slot, path);
         RecordLoggedChoice(slot, SlotFile{path, StageSlotFile(document_.TempDir(), slot, path)});
         return true;
@@ -207,7 +249,7 @@ bool ThemeEditor::ChooseSlotFile(int slot, const std::string& path) {
 bool ThemeEditor::ChooseColourScheme(const std::string& path) {
     if (building_)
         return false;
-    return ThenNotify(DocumentChange::OfScheme(), [&] {
+    return AsStep(StepName::Of(StepName::Kind::Scheme), DocumentChange::OfScheme(), [&] {
         document_.PickScheme(path);
         document_.RecordScheme(SlotFile{path, StageColourScheme(document_.TempDir(), path)});
         return true;
@@ -217,7 +259,8 @@ bool ThemeEditor::ChooseColourScheme(const std::string& path) {
 void ThemeEditor::SetUseDefaultScheme(bool useDefault) {
     if (document_.Scheme().useDefault == useDefault)
         return;
-    ThenNotify(DocumentChange::OfScheme(), [&] { document_.SetUseDefaultScheme(useDefault); });
+    AsStep(StepName::Of(StepName::Kind::DefaultScheme), DocumentChange::OfScheme(),
+           [&] { document_.SetUseDefaultScheme(useDefault); });
 }
 
 bool ThemeEditor::Build(const BuildOptions& options, BuildReporter& reporter) {

@@ -3,6 +3,7 @@
 // steps once, in their order, and tells the views what in the document it changed.
 
 #include "ActivityLog.h"
+#include "EditHistory.h"
 #include "model/DocumentChange.h"
 #include "model/ThemeDocument.h"
 #include "theme/ThemeBuild.h"
@@ -72,6 +73,21 @@ public:
     /// scheme, when it differs.
     void SetUseDefaultScheme(bool useDefault);
 
+    /// The step Undo would take back and the one Redo would make again; nullopt when none.
+    std::optional<StepName> UndoName() const { return history_.UndoName(); }
+    std::optional<StepName> RedoName() const { return history_.RedoName(); }
+    /// Takes the last step back: the document as it was before it, and the staged files it
+    /// listed with the bytes they held then. Writes no log line. False when there is nothing to
+    /// undo or a build runs. Throws StreamError when a staged file cannot be put back, and the
+    /// document stays as it was. A change of the whole document.
+    bool Undo();
+    /// Makes the step Undo took back again, as Undo does.
+    bool Redo();
+    /// Leaving a text field: the next edit of it is a step of its own.
+    void EndTextEdit() { history_.EndTyping(); }
+    /// Forgets every step: what the window's start-up did is not the user's to undo.
+    void ForgetHistory() { history_.Clear(); }
+
     /// "Создать тему". False when the theme is incomplete (the status says why) or a build is
     /// already running. Failures are thrown. A build that succeeds has deleted the files it
     /// packed, and the document forgets them: a change of the whole document.
@@ -83,11 +99,17 @@ private:
     /// Runs the operation and then Notify, also when the operation throws.
     template <typename Operation>
     auto ThenNotify(const DocumentChange& change, Operation operation);
+    /// ThenNotify, with what the operation changes in the document and its staged files made
+    /// one step of the history named name, also when it fails half-way. A step that changes
+    /// nothing is none.
+    template <typename Operation>
+    auto AsStep(StepName name, const DocumentChange& change, Operation operation);
     /// Lists a file staged for the slot and logs the choice; only a choice whose log line is
     /// written marks the slot.
     void RecordLoggedChoice(int slot, SlotFile file);
 
     ThemeDocument document_;
+    EditHistory history_;
     std::unique_ptr<ActivityLog> log_;
     std::vector<std::function<void(const DocumentChange&)>> observers_;
     // What HasWork compares against: the theme as it was started or opened.

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -118,6 +119,43 @@ QString OpenedThemeText(const OpenedTheme& opened) {
         parts << TForm1::tr("Элементы без файла: %1.").arg(list(names));
     }
     return parts.join("\n\n");
+}
+
+// How a menu names a step: "выбор файла для idle_wallpaper".
+QString StepText(const StepName& step) {
+    using Kind = StepName::Kind;
+    switch (step.kind) {
+    case Kind::Choice:
+        return TForm1::tr("выбор файла для %1").arg(QLatin1String(SlotNames[step.slot]));
+    case Kind::Text: {
+        // The field as its label calls it, without the colon.
+        static constexpr const char* labels[] = {QT_TRANSLATE_NOOP("TForm1", "Название:"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "Автор:"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "Дата создания:"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "Версия темы:"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "Разрешение"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "Продавец:"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "Цена:"),
+                                                 QT_TRANSLATE_NOOP("TForm1", "URL:")};
+        QString label = TForm1::tr(labels[static_cast<std::size_t>(step.field)]);
+        if (label.endsWith(':'))
+            label.chop(1);
+        return TForm1::tr("правка поля «%1»").arg(label);
+    }
+    case Kind::Scheme:
+        return TForm1::tr("выбор файла цветовой схемы");
+    case Kind::DefaultScheme:
+        return TForm1::tr("цветовая схема по умолчанию");
+    case Kind::Clear:
+        return TForm1::tr("очистка %1").arg(QLatin1String(SlotNames[step.slot]));
+    case Kind::OpenTheme:
+        return TForm1::tr("открытие темы");
+    case Kind::OpenProject:
+        return TForm1::tr("открытие проекта");
+    case Kind::NewTheme:
+        return TForm1::tr("новая тема");
+    }
+    return {};
 }
 
 std::string ToStd(const QString& text) {
@@ -233,6 +271,8 @@ void TForm1::FormCreate() {
     ThemeMetadata texts;
     texts.Published = DefaultPublicationDate(start);
     editor_.NewTheme(texts);
+    editor_.ForgetHistory();
+    RefreshEditMenu();
     editor_.OpenLog(start);
 }
 
@@ -284,6 +324,24 @@ void TForm1::Refresh(const DocumentChange& change) {
         ShowText(CSEdit, FromStd(scheme.pickedPath));
     }
     RefreshOverview(change);
+    RefreshEditMenu();
+}
+
+void TForm1::RefreshEditMenu() {
+    const std::optional<StepName> undo = editor_.UndoName();
+    const std::optional<StepName> redo = editor_.RedoName();
+    undoItem_->setText(undo ? tr("Отменить: %1").arg(StepText(*undo)) : tr("&Отменить"));
+    redoItem_->setText(redo ? tr("Повторить: %1").arg(StepText(*redo)) : tr("&Повторить"));
+    undoItem_->setEnabled(undo && !building_);
+    redoItem_->setEnabled(redo && !building_);
+}
+
+void TForm1::UndoClick() {
+    editor_.Undo();
+}
+
+void TForm1::RedoClick() {
+    editor_.Redo();
 }
 
 void TForm1::TCButtonClick() {
@@ -291,6 +349,7 @@ void TForm1::TCButtonClick() {
         return;
     building_ = true;
     TCButton->setEnabled(false);
+    RefreshEditMenu();
     const auto end = qScopeGuard([this] { EndBuild(); });
 
     QElapsedTimer sinceRepaint;
@@ -321,6 +380,7 @@ void TForm1::EndBuild() {
     QCoreApplication::processEvents();
     building_ = false;
     TCButton->setEnabled(true);
+    RefreshEditMenu();
     if (closePending_) {
         closePending_ = false;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -388,6 +448,16 @@ void TForm1::TUEditExit() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The theme's history takes an edit back, not the field's own: the field's would undo
+        // keystrokes the theme has recorded already, as a step «Отменить» would then repeat.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y)) {
+            event->ignore();
+            return true;
+        }
+    }
     if (event->type() != QEvent::FocusOut)
         return QMainWindow::eventFilter(watched, event);
     // Only a move to another control of this window counts as leaving the field; switching to
@@ -405,8 +475,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         {TUEdit, &TForm1::TUEditExit},
     };
     for (const auto& [field, handler] : handlers)
-        if (field == watched)
+        if (field == watched) {
+            editor_.EndTextEdit();
             Guarded(handler);
+        }
     return false;
 }
 

@@ -84,6 +84,10 @@ public:
     void TPEditExit();
     void TUEditExit();
     void OpenThemeClick();
+    /// «Отменить»: the last step taken back.
+    void UndoClick();
+    /// «Повторить»: the step taken back made again.
+    void RedoClick();
     /// Opens a theme archive in place of the current theme, asking first when that holds work.
     void OpenThemeFile(const QString& path);
     void OverviewClick();
@@ -117,6 +121,9 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const char* caption, void (TForm1::*handler)());
     void CreateMenu();
     void CreateLanguageMenu(QMenuBar* bar);
+    void CreateEditMenu(QMenuBar* bar);
+    /// «Отменить» and «Повторить» name the steps they would take, enabled when there is one.
+    void RefreshEditMenu();
     void CreateSettingsPage(QWidget* page);
     void CreateSlotPages();
     void CreateColourSchemeGroup(QWidget* client);
@@ -191,6 +198,8 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel0_ = nullptr;
     ElidedLabel* statusPanel2_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
     QAction* russianItem_ = nullptr;
     QAction* englishItem_ = nullptr;
 };

@@ -165,6 +165,7 @@ void TForm1::CreateMenu() {
     theme->addSeparator();
     AddItem(theme, "ThemesFolderItem", QT_TR_NOOP("Папка с темами"), &TForm1::ThemesFolderClick);
 
+    CreateEditMenu(bar);
     CreateLanguageMenu(bar);
 
     QMenu* help = AddMenu(bar, "HelpButton", QT_TR_NOOP("С&правка"));
@@ -173,6 +174,21 @@ void TForm1::CreateMenu() {
     // Also from the overview, which is a window of its own.
     helpItem->setShortcutContext(Qt::ApplicationShortcut);
     AddItem(help, "N11", QT_TR_NOOP("О программе"), &TForm1::N11Click);
+}
+
+void TForm1::CreateEditMenu(QMenuBar* bar) {
+    QMenu* edit = AddMenu(bar, "EditMenu", QT_TR_NOOP("П&равка"));
+    // Their captions name the step, so RefreshEditMenu words them.
+    undoItem_ = edit->addAction(QString());
+    undoItem_->setObjectName("UndoItem");
+    undoItem_->setShortcut(QKeySequence::Undo);
+    connect(undoItem_, &QAction::triggered, this, [this] { Guarded(&TForm1::UndoClick); });
+    redoItem_ = edit->addAction(QString());
+    redoItem_->setObjectName("RedoItem");
+    redoItem_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(redoItem_, &QAction::triggered, this, [this] { Guarded(&TForm1::RedoClick); });
+    RefreshEditMenu();
 }
 
 void TForm1::CreateLanguageMenu(QMenuBar* bar) {

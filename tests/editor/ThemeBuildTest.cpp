@@ -126,7 +126,9 @@ protected:
     std::vector<std::string> StagingContents() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(temp))
-            names.push_back(entry.path().filename().string());
+            // The undo history keeps its bytes apart, in a hidden folder of its own.
+            if (!entry.path().filename().string().starts_with(".kestrova-undo-"))
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

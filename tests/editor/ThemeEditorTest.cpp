@@ -272,7 +272,8 @@ TEST_F(ThemeEditorTest, AHostileArchiveLeavesTheThemeAsItWas) {
     EXPECT_FALSE(fs::exists("/tmp/x") && test::ReadFile("/tmp/x") == "outside");
     std::vector<std::string> staged;
     for (const auto& entry : fs::directory_iterator(temp))
-        staged.push_back(entry.path().filename().string());
+        if (!entry.path().filename().string().starts_with(".kestrova-undo-")) // the history's
+            staged.push_back(entry.path().filename().string());
     EXPECT_EQ(staged, std::vector<std::string>{"standard_ringtone.MID"});
 }
 

@@ -253,6 +253,8 @@ void LanguageTest::switchingChangesEveryText() {
     QCOMPARE(english["Edit5"], QString("Full-screen switch-off animation: animated GIF 240x320"));
     QCOMPARE(english["StatusPanel0"], QString("Kestrova for Benq-Siemens EL71 welcomes you!"));
     QCOMPARE(english["LanguageMenu"], QString("&Language"));
+    QCOMPARE(russian["UndoItem"], QString("Отменить: выбор файла для standard_ringtone"));
+    QCOMPARE(english["UndoItem"], QString("Undo: choice of a file for standard_ringtone"));
     QCOMPARE(englishAbout["Label9"], QString("Release date:"));
     QVERIFY(Find<QAction>(form, "EnglishItem")->isChecked());
     QVERIFY(!Find<QAction>(form, "RussianItem")->isChecked());

@@ -181,7 +181,8 @@ void MainWindowTest::windowFrameAndMenu() {
                                  "&Тема: &Открыть тему…, , Обзор темы…, Экраны телефона…, "
                                  "Цветовая схема…, , "
                                  "Папка с темами",
-                                 "&Язык: Русский, English", "С&правка: Помощь, О программе"}));
+                                 "П&равка: &Отменить, &Повторить", "&Язык: Русский, English",
+                                 "С&правка: Помощь, О программе"}));
 
     QCOMPARE(form.StatusText(), QString("Вас приветствует Kestrova для Benq-Siemens EL71!"));
     QCOMPARE(Find(form, "StatusPanel0")->width(), 350);

@@ -454,7 +454,7 @@
     </message>
     <message>
         <source>Тексты, значки и часы телефона нарисованы условно, и их цвета приблизительны: тема задаёт только картинки, анимации и мелодии. Двойной щелчок по элементу выбирает для него файл.</source>
-        <translation>The phone's texts, icons and clock are stand-ins and their colours approximate: a theme sets only the pictures, animations and melodies. Double-click an element to choose its file.</translation>
+        <translation>The phone&apos;s texts, icons and clock are stand-ins and their colours approximate: a theme sets only the pictures, animations and melodies. Double-click an element to choose its file.</translation>
     </message>
     <message>
         <source>%1 — %2</source>
@@ -775,6 +775,58 @@
     <message>
         <source>«%1» — мелодия MIDI, формат самого телефона: он играет её как есть, подгонять её не нужно.</source>
         <translation>“%1” is a MIDI melody, the phone’s own format: it plays it as it is, so there is nothing to fit.</translation>
+    </message>
+    <message>
+        <source>выбор файла для %1</source>
+        <translation>choice of a file for %1</translation>
+    </message>
+    <message>
+        <source>правка поля «%1»</source>
+        <translation>edit of the field “%1”</translation>
+    </message>
+    <message>
+        <source>выбор файла цветовой схемы</source>
+        <translation>choice of a colour scheme file</translation>
+    </message>
+    <message>
+        <source>цветовая схема по умолчанию</source>
+        <translation>the default colour scheme box</translation>
+    </message>
+    <message>
+        <source>очистка %1</source>
+        <translation>clearing %1</translation>
+    </message>
+    <message>
+        <source>открытие темы</source>
+        <translation>opening a theme</translation>
+    </message>
+    <message>
+        <source>открытие проекта</source>
+        <translation>opening a project</translation>
+    </message>
+    <message>
+        <source>новая тема</source>
+        <translation>new theme</translation>
+    </message>
+    <message>
+        <source>Отменить: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Отменить</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>Повторить: %1</source>
+        <translation>Redo: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Повторить</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>П&amp;равка</source>
+        <translation>&amp;Edit</translation>
     </message>
 </context>
 <context>

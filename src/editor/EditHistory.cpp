@@ -1,0 +1,227 @@
+#include "EditHistory.h"
+
+#include "system/Errors.h"
+#include "system/HeldFiles.h"
+#include "system/PathNames.h"
+#include "system/StagedFile.h"
+#include "system/SystemCalls.h"
+#include "theme/Staging.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* StorePrefix = ".kestrova-undo-";
+
+// Every staged file the document lists: its slots' copies and its custom scheme's.
+std::set<std::string> ListedFiles(const ThemeDocument& document) {
+    std::set<std::string> listed;
+    for (const PackageEntry& entry : document.Entries())
+        listed.insert(entry.file.stagedPath);
+    if (const std::string scheme = document.Scheme().stagedPath; !scheme.empty())
+        listed.insert(scheme);
+    return listed;
+}
+
+// A hard link shares the bytes and the time a build packs; where the file system cannot link,
+// a copy keeps the same. Returns 0 or an errno.
+int LinkOrCopy(const std::string& from, const std::string& to) {
+    if (link(from.c_str(), to.c_str()) == 0)
+        return 0;
+    if (errno == EEXIST || errno == ENOENT || errno == ENOTDIR || errno == EACCES)
+        return errno;
+    try {
+        CopyFileKeepDate(from, to);
+        return 0;
+    } catch (const KestrovaError&) {
+        return EIO;
+    }
+}
+
+} // namespace
+
+struct EditHistory::Store {
+    std::string path;
+    FileHandle lock;
+    std::optional<HeldPath> held;
+};
+
+EditHistory::EditHistory(std::string tempDir) : tempDir_(std::move(tempDir)) {}
+
+EditHistory::~EditHistory() {
+    if (!store_)
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(store_->path, ignored);
+}
+
+bool EditHistory::MakeStore() {
+    if (store_)
+        return true;
+    // Only a run that was killed leaves its folder unlocked.
+    RemoveStaleLeftovers(tempDir_, StorePrefix);
+    CleanupSignalsDeferred deferred;
+    std::string pattern = JoinPath(tempDir_, std::string(StorePrefix) + "XXXXXX");
+    if (!mkdtemp(pattern.data()))
+        return false;
+    auto store = std::make_unique<Store>();
+    store->lock = FileHandle::Open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (!store->lock.IsOpen() || !ClaimFresh(store->lock)) {
+        rmdir(pattern.c_str());
+        return false;
+    }
+    store->path = std::move(pattern);
+    store->held.emplace(store->path, store->lock.Fd());
+    store_ = std::move(store);
+    return true;
+}
+
+std::string EditHistory::KeptPath(const std::string& name) const {
+    return JoinPath(store_->path, name);
+}
+
+EditState EditHistory::Keep(const ThemeDocument& document) {
+    EditState state{document, {}};
+    for (const std::string& path : ListedFiles(document)) {
+        struct stat info {};
+        if (Sys.Lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !MakeStore())
+            continue;
+        const std::pair<unsigned long long, unsigned long long> file{info.st_dev, info.st_ino};
+        if (const auto kept = byFile_.find(file); kept != byFile_.end()) {
+            state.files[path] = kept->second;
+            continue;
+        }
+        const std::string name = std::to_string(nextName_++);
+        if (LinkOrCopy(path, KeptPath(name)) != 0)
+            continue;
+        struct stat keptInfo {};
+        // A copy does not hold the staged file's inode, which may later name other bytes.
+        if (Sys.Lstat(KeptPath(name).c_str(), &keptInfo) == 0 && keptInfo.st_ino == info.st_ino &&
+            keptInfo.st_dev == info.st_dev)
+            byFile_[file] = name;
+        state.files[path] = name;
+    }
+    for (const auto& [path, name] : state.files)
+        Hold(name);
+    return state;
+}
+
+void EditHistory::Release(const EditState& state) {
+    for (const auto& [path, name] : state.files)
+        Drop(name);
+}
+
+void EditHistory::Drop(const std::string& name) {
+    const auto users = users_.find(name);
+    if (users == users_.end() || --users->second > 0)
+        return;
+    users_.erase(users);
+    Sys.Unlink(KeptPath(name).c_str());
+    std::erase_if(byFile_, [&](const auto& kept) { return kept.second == name; });
+}
+
+void EditHistory::DropSteps(std::size_t from) {
+    for (std::size_t i = from; i < steps_.size(); ++i) {
+        Release(steps_[i].before);
+        Release(steps_[i].after);
+    }
+    steps_.resize(std::min(from, steps_.size()));
+    done_ = std::min(done_, steps_.size());
+}
+
+void EditHistory::Record(StepName name, EditState before, EditState after) {
+    DropSteps(done_);
+    const bool joins =
+        typing_ && name.kind == StepName::Kind::Text && done_ > 0 && steps_[done_ - 1].name == name;
+    if (joins) {
+        Release(before);
+        Release(steps_[done_ - 1].after);
+        steps_[done_ - 1].after = std::move(after);
+    } else {
+        steps_.push_back({name, std::move(before), std::move(after)});
+        done_ = steps_.size();
+    }
+    typing_ = name.kind == StepName::Kind::Text;
+}
+
+void EditHistory::Clear() {
+    DropSteps(0);
+    typing_ = false;
+}
+
+std::optional<StepName> EditHistory::UndoName() const {
+    if (done_ == 0)
+        return std::nullopt;
+    return steps_[done_ - 1].name;
+}
+
+std::optional<StepName> EditHistory::RedoName() const {
+    if (done_ == steps_.size())
+        return std::nullopt;
+    return steps_[done_].name;
+}
+
+void EditHistory::PutBack(const EditState& state, const ThemeDocument& current) {
+    for (const auto& [path, name] : state.files) {
+        struct stat info {};
+        if (Sys.Lstat(path.c_str(), &info) == 0) {
+            const auto kept = byFile_.find({info.st_dev, info.st_ino});
+            if (kept != byFile_.end() && kept->second == name)
+                continue; // still the very file
+        }
+        // Linked beside it and renamed over it, as a staged copy replaces an earlier one: a
+        // failure leaves the file there as it was, and a link at its name is replaced, never
+        // written through.
+        const std::string_view fileName = FileNamePart(path);
+        const std::string temporary = path.substr(0, path.size() - fileName.size()) +
+                                      TemporaryNamePrefix(fileName) + RandomNameSuffix();
+        int error = LinkOrCopy(KeptPath(name), temporary);
+        if (error == 0 && Sys.Rename(temporary.c_str(), path.c_str()) != 0) {
+            error = errno;
+            Sys.Unlink(temporary.c_str());
+        }
+        if (error != 0)
+            throw StreamError::Create(path, error);
+    }
+    // What only the document being left lists goes, as if its choices had never been made.
+    const std::set<std::string> wanted = ListedFiles(state.document);
+    for (const std::string& path : ListedFiles(current))
+        if (!wanted.contains(path))
+            Sys.Unlink(path.c_str());
+}
+
+ThemeDocument EditHistory::Move(const EditState& to, const ThemeDocument& current) {
+    typing_ = false;
+    EditState now = Keep(current);
+    try {
+        PutBack(to, current);
+    } catch (...) {
+        // Whatever was put back goes back to what the document being left lists.
+        try {
+            PutBack(now, to.document);
+        } catch (...) {
+        }
+        Release(now);
+        throw;
+    }
+    Release(now);
+    return to.document;
+}
+
+ThemeDocument EditHistory::Undo(const ThemeDocument& current) {
+    ThemeDocument document = Move(steps_.at(done_ - 1).before, current);
+    --done_;
+    return document;
+}
+
+ThemeDocument EditHistory::Redo(const ThemeDocument& current) {
+    ThemeDocument document = Move(steps_.at(done_).after, current);
+    ++done_;
+    return document;
+}

@@ -1,0 +1,274 @@
+// Undo and redo of every kind of step: the document, its package list and the bytes of its
+// staged files come back exactly as they were.
+
+#include "TestSupport.h"
+#include "editor/ThemeEditor.h"
+#include "system/Errors.h"
+#include "theme/ColourScheme.h"
+#include "theme/ThemeContents.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QuietReporter : BuildReporter {
+    void SetStatus(BuildStatus) override {}
+    void SetProgress(int) override {}
+    void Warn(BuildWarning, const std::string&) override {}
+};
+
+/// The document and, for every staged file it lists, its bytes and time.
+struct Snapshot {
+    ThemeDocument document;
+    std::map<std::string, std::string> staged;
+
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const ThemeDocument& document) {
+    Snapshot snapshot{document, {}};
+    PackageList listed = document.FilesList();
+    if (!document.Scheme().stagedPath.empty())
+        listed.push_back(document.Scheme().stagedPath);
+    for (const std::string& path : listed)
+        snapshot.staged[path] =
+            fs::exists(path)
+                ? test::ReadFile(path) + " @" +
+                      std::to_string(fs::last_write_time(path).time_since_epoch().count())
+                : "(missing)";
+    return snapshot;
+}
+
+class EditHistoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(temp);
+        fs::create_directories(folder / "media");
+        fs::create_directories(folder / "out");
+        log = folder / "trelvask.log";
+        Reset();
+    }
+
+    void Reset() {
+        editor.reset();
+        auto activity = std::make_unique<ActivityLog>(log);
+        activity->OpenLog({2008, 3, 5, 7, 4, 9});
+        editor = std::make_unique<ThemeEditor>(temp, std::move(activity));
+        editor->Subscribe([this](const DocumentChange& change) { told.push_back(change); });
+    }
+
+    std::string Media(const std::string& name, const std::string& bytes) {
+        const std::string path = folder / ("media/" + name);
+        test::WriteFile(path, bytes);
+        return path;
+    }
+
+    /// Every slot chosen, slot 7 (idle_wallpaper) from wallpaper.png holding bytes.
+    void ChooseAll(const std::string& wallpaper = "first wallpaper") {
+        for (int slot = 0; slot < SlotCount; ++slot)
+            editor->ChooseSlotFile(slot, slot == 7 ? Media("wallpaper.png", wallpaper)
+                                                   : Media(std::to_string(slot) + ".bin",
+                                                           "slot " + std::to_string(slot)));
+    }
+
+    test::TempFolder folder;
+    std::string temp = folder / "temp";
+    std::string log;
+    std::unique_ptr<ThemeEditor> editor;
+    std::vector<DocumentChange> told;
+};
+
+} // namespace
+
+TEST_F(EditHistoryTest, UndoAndRedoGiveBackEveryKindOfStepExactly) {
+    const std::string archive = folder / "out/Opened.sdt";
+    {
+        // A theme to open, built in a run of its own.
+        ChooseAll("opened wallpaper");
+        editor->SetText(MetadataField::Title, "Opened");
+        QuietReporter reporter;
+        ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
+        Reset();
+    }
+    const auto nothing = [](ThemeEditor&) {};
+    struct Case {
+        const char* what;
+        std::function<void(ThemeEditor&)> prepare;
+        std::function<void(ThemeEditor&)> step;
+        StepName name;
+    };
+    using Kind = StepName::Kind;
+    const Case cases[] = {
+        {"a first choice for a slot", nothing,
+         [&](ThemeEditor& e) { e.ChooseSlotFile(7, Media("a.png", "new")); },
+         StepName::OfChoice(7)},
+        {"a choice that replaces the staged bytes",
+         [&](ThemeEditor& e) { e.ChooseSlotFile(7, Media("a.png", "old")); },
+         [&](ThemeEditor& e) { e.ChooseSlotFile(7, Media("b.png", "new")); },
+         StepName::OfChoice(7)},
+        {"a choice under another extension",
+         [&](ThemeEditor& e) { e.ChooseSlotFile(0, Media("a.mid", "MThd")); },
+         [&](ThemeEditor& e) { e.ChooseSlotFile(0, Media("b.mp3", "ID3")); },
+         StepName::OfChoice(0)},
+        {"a choice that fails half-way",
+         [&](ThemeEditor& e) { e.ChooseSlotFile(7, Media("a.png", "old")); },
+         [&](ThemeEditor& e) { e.ChooseSlotFile(7, folder / "media/gone.png"); },
+         StepName::OfChoice(7)},
+        {"a text", nothing, [](ThemeEditor& e) { e.SetText(MetadataField::Author, "Морвейн"); },
+         StepName::OfText(MetadataField::Author)},
+        {"a scheme file",
+         [&](ThemeEditor& e) {
+             e.SetUseDefaultScheme(false);
+             e.ChooseColourScheme(Media("old.col", std::string(DefaultColourScheme)));
+         },
+         [&](ThemeEditor& e) { e.ChooseColourScheme(Media("new.col", "ColourScheme New\n")); },
+         StepName::Of(Kind::Scheme)},
+        {"the default-scheme box", nothing, [](ThemeEditor& e) { e.SetUseDefaultScheme(false); },
+         StepName::Of(Kind::DefaultScheme)},
+        {"opening a theme",
+         [&](ThemeEditor& e) {
+             e.SetText(MetadataField::Title, "Mine");
+             e.ChooseSlotFile(7, Media("a.png", "mine"));
+             e.ChooseSlotFile(0, Media("a.mid", "MThd"));
+         },
+         [&](ThemeEditor& e) { e.OpenTheme(archive); }, StepName::Of(Kind::OpenTheme)},
+        {"a new theme",
+         [&](ThemeEditor& e) {
+             e.OpenTheme(archive);
+             e.SetText(MetadataField::Title, "Changed");
+         },
+         [](ThemeEditor& e) { e.NewTheme(ThemeMetadata{}); }, StepName::Of(Kind::NewTheme)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(temp);
+        fs::create_directories(temp);
+        Reset();
+        c.prepare(*editor);
+        editor->EndTextEdit();
+        const Snapshot before = Take(editor->Document());
+        try {
+            c.step(*editor);
+        } catch (const KestrovaError&) {
+        }
+        const Snapshot after = Take(editor->Document());
+        ASSERT_NE(before, after);
+        ASSERT_EQ(editor->UndoName(), c.name);
+        const std::string logAfter = test::ReadFile(log);
+
+        told.clear();
+        ASSERT_TRUE(editor->Undo());
+        EXPECT_EQ(Take(editor->Document()), before);
+        EXPECT_EQ(editor->RedoName(), c.name);
+        EXPECT_EQ(told, std::vector{DocumentChange::OfWhole()});
+        ASSERT_TRUE(editor->Redo());
+        EXPECT_EQ(Take(editor->Document()), after);
+        ASSERT_TRUE(editor->Undo());
+        EXPECT_EQ(Take(editor->Document()), before);
+        // A staged file only the undone step made is gone again.
+        for (const auto& [path, bytes] : after.staged) {
+            if (!before.staged.contains(path)) {
+                EXPECT_FALSE(fs::exists(path)) << path;
+            }
+        }
+        EXPECT_EQ(test::ReadFile(log), logAfter); // undo and redo write nothing
+    }
+}
+
+TEST_F(EditHistoryTest, ABuildAfterUndoPacksTheEarlierFile) {
+    editor->SetText(MetadataField::Title, "Undone");
+    ChooseAll("first wallpaper");
+    editor->ChooseSlotFile(7, Media("second.png", "second wallpaper"));
+    ASSERT_TRUE(editor->Undo());
+    QuietReporter reporter;
+    ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
+    const ThemeContents built = ReadThemeContents(folder / "out/Undone.sdt");
+    ASSERT_NE(built.archive.Find("idle_wallpaper.png"), nullptr);
+    EXPECT_EQ(built.archive.Find("idle_wallpaper.png")->data, "first wallpaper");
+
+    // The build is no step and leaves the history: its files, deleted once packed, come back.
+    EXPECT_EQ(editor->UndoName(), StepName::OfChoice(37));
+    ASSERT_TRUE(editor->Redo());
+    EXPECT_EQ(test::ReadFile(temp + "/idle_wallpaper.png"), "second wallpaper");
+    ASSERT_TRUE(editor->Undo());
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(test::ReadFile(temp + "/idle_wallpaper.png"), "first wallpaper");
+    EXPECT_FALSE(editor->Document().IsChosen(37));
+    EXPECT_FALSE(fs::exists(temp + "/standard_distlist_ringtone.bin"));
+    EXPECT_FALSE(editor->Build({folder / "out", {}}, reporter));
+}
+
+TEST_F(EditHistoryTest, KeystrokesInOneFieldAreOneStepUntilTheFieldIsLeft) {
+    for (const char* typed : {"О", "Ос", "Осе"})
+        editor->SetText(MetadataField::Title, typed);
+    editor->SetText(MetadataField::Author, "Я");
+    editor->SetText(MetadataField::Title, "Осен");
+    editor->EndTextEdit();
+    editor->SetText(MetadataField::Title, "Осень");
+
+    const auto title = [&] { return editor->Document().Metadata().Title; };
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(title(), "Осен");
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(title(), "Осе");
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->Document().Metadata().Author, "");
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(title(), "");
+    EXPECT_FALSE(editor->Undo());
+
+    // Typing after an undo starts a step of its own and drops what could be redone.
+    editor->SetText(MetadataField::Title, "З");
+    EXPECT_FALSE(editor->RedoName());
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(title(), "");
+}
+
+TEST_F(EditHistoryTest, KeptBytesLiveInTheStagingFolderOnlyWhileTheEditorRuns) {
+    const auto kept = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(temp))
+            if (entry.path().filename().string().starts_with(".kestrova-undo-"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    // What a killed run left, unlocked.
+    fs::create_directories(temp + "/.kestrova-undo-Ab12Cd");
+    test::WriteFile(temp + "/.kestrova-undo-Ab12Cd/0", "left");
+    editor->ChooseSlotFile(7, Media("a.png", "old"));
+    editor->ChooseSlotFile(7, Media("b.png", "new"));
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_NE(kept()[0], ".kestrova-undo-Ab12Cd");
+
+    // A second editor on another folder never touches this one's.
+    const std::string otherTemp = folder / "temp2";
+    fs::create_directories(otherTemp);
+    {
+        ThemeEditor other(otherTemp);
+        other.ChooseSlotFile(7, Media("c.png", "other"));
+        EXPECT_EQ(kept().size(), 1u);
+    }
+    editor.reset();
+    EXPECT_TRUE(kept().empty());
+    EXPECT_EQ(test::ReadFile(temp + "/idle_wallpaper.png"), "new");
+}
+
+TEST_F(EditHistoryTest, AnUndoThatCannotPutAFileBackChangesNothing) {
+    editor->ChooseSlotFile(7, Media("a.png", "old"));
+    editor->ChooseSlotFile(7, Media("b.png", "new"));
+    const Snapshot now = Take(editor->Document());
+    // A folder where the staged file was: it cannot be replaced.
+    fs::remove(temp + "/idle_wallpaper.png");
+    fs::create_directories(temp + "/idle_wallpaper.png/in");
+    EXPECT_THROW(editor->Undo(), StreamError);
+    EXPECT_EQ(editor->Document(), now.document);
+    EXPECT_EQ(editor->UndoName(), StepName::OfChoice(7));
+    fs::remove_all(temp + "/idle_wallpaper.png");
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(test::ReadFile(temp + "/idle_wallpaper.png"), "old");
+}
