@@ -136,22 +136,26 @@ HeldPath::~HeldPath() {
 }
 
 void RemoveHeldFiles() {
-    for (Slot& slot : slots) {
-        const char* path = slot.path.load();
-        int fd = slot.fd.load();
-        if (!path || !*path || fd < 0)
-            continue;
-        struct stat held {};
-        struct stat named {};
-        // The path may have been renamed into place or reused since: only what the descriptor
-        // holds goes.
-        if (::fstat(fd, &held) != 0 || ::lstat(path, &named) != 0 || !SameFile(held, named))
-            continue;
-        if (S_ISDIR(named.st_mode)) {
-            EmptyFolder(fd);
-            ::rmdir(path);
-        } else {
-            ::unlink(path);
+    // A held folder may lie inside another (the undo history's inside the staging folder), and
+    // the outer one empties only once the inner one is gone: a second pass takes it then.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Slot& slot : slots) {
+            const char* path = slot.path.load();
+            int fd = slot.fd.load();
+            if (!path || !*path || fd < 0)
+                continue;
+            struct stat held {};
+            struct stat named {};
+            // The path may have been renamed into place or reused since: only what the
+            // descriptor holds goes.
+            if (::fstat(fd, &held) != 0 || ::lstat(path, &named) != 0 || !SameFile(held, named))
+                continue;
+            if (S_ISDIR(named.st_mode)) {
+                EmptyFolder(fd);
+                ::rmdir(path);
+            } else {
+                ::unlink(path);
+            }
         }
     }
 }
