@@ -127,7 +127,7 @@ void PhoneScreensWindowTest::doubleClickChoosesTheElementsFileAsItsFieldDoes() {
     QVERIFY(file);
     QCOMPARE(QString::fromStdString(file->stagedPath),
              open.workspace.Temp() + "/idle_wallpaper.png");
-    QCOMPARE(int(open.form.State().SlotChosen()[7]), 1);
+    QCOMPARE(int(open.form.State().IsChosen(7)), 1);
     QCOMPARE(Find<QLineEdit>(open.form, "Edit7")->text(), QDir::toNativeSeparators(wallpaper));
     QVERIFY(open.workspace.Log().contains("is choosed as idle_wallpaper"));
     // The screen shows the new wallpaper at once.
