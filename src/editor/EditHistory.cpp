@@ -5,6 +5,7 @@
 #include "system/PathNames.h"
 #include "system/StagedFile.h"
 #include "system/SystemCalls.h"
+#include "theme/ColourScheme.h"
 #include "theme/Staging.h"
 
 #include <cerrno>
@@ -27,6 +28,14 @@ std::set<std::string> ListedFiles(const ThemeDocument& document) {
     if (const std::string scheme = document.Scheme().stagedPath; !scheme.empty())
         listed.insert(scheme);
     return listed;
+}
+
+// What a build may pack from the staging folder: the listed files, and the scheme file even
+// when none is listed, since every build packs whatever the folder holds under its name.
+std::set<std::string> PackableFiles(const ThemeDocument& document) {
+    std::set<std::string> packable = ListedFiles(document);
+    packable.insert(JoinPath(document.TempDir(), ColourSchemeFileName));
+    return packable;
 }
 
 // A hard link shares the bytes and the time a build packs; where the file system cannot link,
@@ -88,7 +97,7 @@ std::string EditHistory::KeptPath(const std::string& name) const {
 
 EditState EditHistory::Keep(const ThemeDocument& document) {
     EditState state{document, {}};
-    for (const std::string& path : ListedFiles(document)) {
+    for (const std::string& path : PackableFiles(document)) {
         struct stat info {};
         if (Sys.Lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !MakeStore())
             continue;
@@ -189,10 +198,11 @@ void EditHistory::PutBack(const EditState& state, const ThemeDocument& current) 
         if (error != 0)
             throw StreamError::Create(path, error);
     }
-    // What only the document being left lists goes, as if its choices had never been made.
-    const std::set<std::string> wanted = ListedFiles(state.document);
-    for (const std::string& path : ListedFiles(current))
-        if (!wanted.contains(path))
+    // What only the document being left staged goes, as if its choices had never been made. A
+    // file the state lists but could not keep (it was missing) stays as it is.
+    const std::set<std::string> listed = ListedFiles(state.document);
+    for (const std::string& path : PackableFiles(current))
+        if (!state.files.contains(path) && !listed.contains(path))
             Sys.Unlink(path.c_str());
 }
 

@@ -33,8 +33,8 @@ struct Snapshot {
 Snapshot Take(const ThemeDocument& document) {
     Snapshot snapshot{document, {}};
     PackageList listed = document.FilesList();
-    if (!document.Scheme().stagedPath.empty())
-        listed.push_back(document.Scheme().stagedPath);
+    // Listed or not, a build packs the scheme file the folder holds.
+    listed.push_back(document.TempDir() + "/SkinScheme.col");
     for (const std::string& path : listed)
         snapshot.staged[path] =
             fs::exists(path)
@@ -125,6 +125,13 @@ TEST_F(EditHistoryTest, UndoAndRedoGiveBackEveryKindOfStepExactly) {
          [&](ThemeEditor& e) {
              e.SetUseDefaultScheme(false);
              e.ChooseColourScheme(Media("old.col", std::string(DefaultColourScheme)));
+         },
+         [&](ThemeEditor& e) { e.ChooseColourScheme(Media("new.col", "ColourScheme New\n")); },
+         StepName::Of(Kind::Scheme)},
+        {"a scheme file over one a former run left",
+         [&](ThemeEditor& e) {
+             test::WriteFile(temp + "/SkinScheme.col", "ColourScheme Left\n");
+             e.SetUseDefaultScheme(false);
          },
          [&](ThemeEditor& e) { e.ChooseColourScheme(Media("new.col", "ColourScheme New\n")); },
          StepName::Of(Kind::Scheme)},
