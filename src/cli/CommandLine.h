@@ -24,11 +24,11 @@ struct CommandLine {
 
 inline constexpr std::string_view CommandLineUsage =
     "usage: kestrova-build [-o OUTPUT_DIR] [-j THREADS] MANIFEST.ini\n"
-    "       kestrova-build --check MANIFEST.ini|THEME.sdt\n"
+    "       kestrova-build --check MANIFEST.ini|PROJECT_DIR|THEME.sdt\n"
     "       kestrova-build --unpack [--force] THEME.sdt DIR\n";
 
 inline constexpr std::string_view CheckUsage =
-    "usage: kestrova-build --check MANIFEST.ini|THEME.sdt\n";
+    "usage: kestrova-build --check MANIFEST.ini|PROJECT_DIR|THEME.sdt\n";
 
 inline constexpr std::string_view UnpackUsage =
     "usage: kestrova-build --unpack [--force] THEME.sdt DIR\n";

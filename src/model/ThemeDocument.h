@@ -77,4 +77,7 @@ struct ThemeDocument {
     bool AllSlotsChosen() const;
     /// The file staged last for the slot, or nullptr.
     const SlotFile* CurrentFile(int slot) const;
+    /// Takes the slot out of the theme: its package-list entries, its choices, its mark and the
+    /// path its field shows. Returns the staged paths the list no longer names.
+    std::vector<std::string> ClearSlot(int slot);
 };

@@ -37,13 +37,17 @@ std::string ThemeArchivePath(const std::string& outputDir, const std::string& ti
     return JoinPath(outputDir, name);
 }
 
+std::optional<BuildStatus> IncompleteTheme(const ThemeDocument& document) {
+    if (document.FilesList.size() < MinimumPackageEntries)
+        return BuildStatus::NotEnoughElements;
+    if (!document.AllSlotsChosen())
+        return BuildStatus::NotAllSettings;
+    return std::nullopt;
+}
+
 bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildReporter& reporter) {
-    if (document.FilesList.size() < MinimumPackageEntries) {
-        reporter.SetStatus(BuildStatus::NotEnoughElements);
-        return false;
-    }
-    if (!document.AllSlotsChosen()) {
-        reporter.SetStatus(BuildStatus::NotAllSettings);
+    if (const std::optional<BuildStatus> incomplete = IncompleteTheme(document)) {
+        reporter.SetStatus(*incomplete);
         return false;
     }
     reporter.SetStatus(BuildStatus::InProgress);
@@ -79,12 +83,8 @@ bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildRepor
         !unportable.empty())
         reporter.Warn(BuildWarning::TitleNotPortable, unportable);
 
-    // The packed files are gone from the staging folder, so the state no longer describes a
-    // theme that can be built again until the user chooses anew.
-    document.FilesList.clear();
-    document.SlotChosen.fill(0);
-    for (auto& choices : document.Choices)
-        choices.clear();
-    document.Scheme.stagedPath.clear();
+    // The theme stays as chosen, for the editor to stage again and build once more; the two
+    // names this build listed are its own, not the theme's.
+    document.FilesList = listBeforeBuild;
     return true;
 }

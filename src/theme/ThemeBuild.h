@@ -5,6 +5,7 @@
 #include "model/ThemeDocument.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,12 @@ struct BuildOptions {
 /// outputDir/<title>.sdt; a bare name when outputDir is empty.
 std::string ThemeArchivePath(const std::string& outputDir, const std::string& title);
 
-/// Runs one build. Returns true when it reached BuildStatus::Done; an incomplete theme returns
-/// false with its status set. Failures are thrown (StreamError, InOutError, ZipError,
-/// EncodingError); a title no file name can hold is refused before anything is written.
+/// Why a build would stop at its checks, without writing anything; nullopt for a theme it
+/// builds.
+std::optional<BuildStatus> IncompleteTheme(const ThemeDocument& document);
+
+/// Runs one build, which leaves the document as it was, its staged files deleted once packed.
+/// Returns true when it reached BuildStatus::Done; an incomplete theme returns false with its
+/// status set. Failures are thrown (StreamError, InOutError, ZipError, EncodingError); a title no
+/// file name can hold is refused before anything is written.
 bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildReporter& reporter);
