@@ -206,7 +206,7 @@ void BuildTest::inputDuringBuildWaitsForItsEnd() {
 
     QCOMPARE(form.StatusText(), QString("Сделано!!!"));
     QCOMPARE(dialogs.requests.size(), requests); // no dialog opened during the build
-    QCOMPARE(form.State().FilesList, listed); // the theme stays, with nothing added
+    QCOMPARE(form.State().FilesList, listed);    // the theme stays, with nothing added
     QVERIFY(QFileInfo(workspace.Program() + "busy.sdt").isFile());
     QVERIFY(form.isVisible());
     QTRY_VERIFY(!form.isVisible()); // the deferred close follows
