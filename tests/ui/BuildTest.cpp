@@ -190,6 +190,7 @@ void BuildTest::inputDuringBuildWaitsForItsEnd() {
     ChooseEverySlot(workspace, dialogs, form);
     Find<QLineEdit>(form, "TNEdit")->setText("busy");
     const int requests = dialogs.requests.size();
+    const PackageList listed = form.State().FilesList();
 
     // What the event loop delivers while the build runs: a second click, a slot choice, a
     // scheme choice and a close.
@@ -205,7 +206,7 @@ void BuildTest::inputDuringBuildWaitsForItsEnd() {
 
     QCOMPARE(form.StatusText(), QString("Сделано!!!"));
     QCOMPARE(dialogs.requests.size(), requests); // no dialog opened during the build
-    QVERIFY(form.State().FilesList().empty());
+    QCOMPARE(form.State().FilesList(), listed);  // the theme stays, with nothing added
     QVERIFY(QFileInfo(workspace.Program() + "busy.sdt").isFile());
     QVERIFY(form.isVisible());
     QTRY_VERIFY(!form.isVisible()); // the deferred close follows

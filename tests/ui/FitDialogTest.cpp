@@ -149,7 +149,7 @@ void FitDialogTest::pictureFitChoosesTheFittedFile() {
     QCOMPARE(QImage(fitted).size(), QSize(240, 320));
     QCOMPARE(QImage(Staged(workspace, "idle_wallpaper.jpg")).size(), QSize(240, 320));
     QVERIFY(workspace.Log().contains("\"" + fitted + "\" is choosed as idle_wallpaper\n"));
-    QVERIFY(form.State().SlotChosen[7]);
+    QVERIFY(form.State().IsChosen(7));
     QVERIFY(QFileInfo::exists(workspace.Media("photo.png")));
 
     // A second fit never writes over the first, which may still be chosen somewhere.
