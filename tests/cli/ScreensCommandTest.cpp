@@ -183,7 +183,7 @@ TEST(ScreensCommand, RefusesWithoutWriting) {
          "kestrova-build: --screens takes a theme"},
         {{"--screens", "--check", folder / "theme.ini", "out.png"},
          2,
-         "kestrova-build: --check and --screens do not go together\n"},
+         "kestrova-build: --screens and --check do not go together\n"},
     };
     fs::create_directory(folder / "empty");
     for (const Case& c : cases) {

@@ -63,8 +63,8 @@ QPoint PointOf(PhoneScreensWindow& window, ScreenView* view, int screen, int slo
 
 // Sent straight to the view: the offscreen platform moves no cursor over a window.
 void MoveMouse(QWidget* view, QPoint point) {
-    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
 }
 
@@ -127,7 +127,7 @@ void PhoneScreensWindowTest::doubleClickChoosesTheElementsFileAsItsFieldDoes() {
     QVERIFY(file);
     QCOMPARE(QString::fromStdString(file->stagedPath),
              open.workspace.Temp() + "/idle_wallpaper.png");
-    QCOMPARE(int(open.form.State().SlotChosen()[7]), 1);
+    QCOMPARE(int(open.form.State().IsChosen(7)), 1);
     QCOMPARE(Find<QLineEdit>(open.form, "Edit7")->text(), QDir::toNativeSeparators(wallpaper));
     QVERIFY(open.workspace.Log().contains("is choosed as idle_wallpaper"));
     // The screen shows the new wallpaper at once.
