@@ -94,10 +94,11 @@ void ThemeEditor::CloseLog() {
 
 void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
     ThenNotify(DocumentChange::OfWhole(), [&] {
+        document_ = ThemeDocument(document_.TempDir(), metadata);
         startTexts_ = metadata;
         startPicked_ = {};
         startScheme_ = {};
-        document_.SetTexts(metadata);
+        ForgetSources();
     });
 }
 

@@ -51,8 +51,8 @@ public:
     /// Writes the closing entry. Throws InOutError.
     void CloseLog();
 
-    /// A new theme's texts: what the document starts from and HasWork compares against. A
-    /// change of the whole document.
+    /// A new theme: nothing chosen, and the texts HasWork compares against. A change of the
+    /// whole document.
     void NewTheme(const ThemeMetadata& metadata);
     /// Whether the user has chosen anything or changed a text since the theme was started or
     /// opened.

@@ -119,6 +119,15 @@ void BuildTest::buildChecksAndCompleteBuild() {
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.readAllStandardError(), QByteArray());
     QCOMPARE(python.readAllStandardOutput().trimmed(), QByteArray("40 True"));
+
+    // The theme stays open after its build, and «Создать тему» builds it again.
+    QVERIFY(QFile::remove(archive));
+    progress->setValue(0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(dialogs.errorTexts.isEmpty(), qPrintable(dialogs.errorTexts.join('\n')));
+    QCOMPARE(form.StatusText(), QString("Сделано!!!"));
+    QVERIFY(QFileInfo(archive).isFile());
+    QVERIFY(QDir(workspace.Temp()).entryList(QDir::Files).isEmpty());
 }
 
 void BuildTest::failedBuildShowsTheBoxAndFreesTheButton() {

@@ -454,7 +454,7 @@
     </message>
     <message>
         <source>Тексты, значки и часы телефона нарисованы условно, и их цвета приблизительны: тема задаёт только картинки, анимации и мелодии. Двойной щелчок по элементу выбирает для него файл.</source>
-        <translation>The phone's texts, icons and clock are stand-ins and their colours approximate: a theme sets only the pictures, animations and melodies. Double-click an element to choose its file.</translation>
+        <translation>The phone&apos;s texts, icons and clock are stand-ins and their colours approximate: a theme sets only the pictures, animations and melodies. Double-click an element to choose its file.</translation>
     </message>
     <message>
         <source>%1 — %2</source>
@@ -517,6 +517,14 @@
     <message>
         <source>Подогнать…</source>
         <translation>Fit…</translation>
+    </message>
+    <message>
+        <source>Выбрать файл…</source>
+        <translation>Choose a file…</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
     </message>
 </context>
 <context>
@@ -733,10 +741,6 @@
         <translation>Open theme</translation>
     </message>
     <message>
-        <source>Тема EL71 (*.sdt)</source>
-        <translation>EL71 theme (*.sdt)</translation>
-    </message>
-    <message>
         <source>Открыть тему и отказаться от текущих изменений?</source>
         <translation>Open the theme and discard the current changes?</translation>
     </message>
@@ -775,6 +779,52 @@
     <message>
         <source>«%1» — мелодия MIDI, формат самого телефона: он играет её как есть, подгонять её не нужно.</source>
         <translation>“%1” is a MIDI melody, the phone’s own format: it plays it as it is, so there is nothing to fit.</translation>
+    </message>
+    <message>
+        <source>Тема EL71 или проект (*.sdt theme.ini)</source>
+        <translation>EL71 theme or project (*.sdt theme.ini)</translation>
+    </message>
+    <message>
+        <source>&amp;Новая тема</source>
+        <translation>&amp;New theme</translation>
+    </message>
+    <message>
+        <source>&amp;Сохранить проект</source>
+        <translation>&amp;Save project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект &amp;как…</source>
+        <translation>Save project &amp;as…</translation>
+    </message>
+    <message>
+        <source>&amp;Последние темы</source>
+        <translation>&amp;Recent themes</translation>
+    </message>
+    <message>
+        <source>«%1» больше нет: тема убрана из списка последних.</source>
+        <translation>“%1” is gone: it has been taken off the recent themes.</translation>
+    </message>
+    <message>
+        <source>Начать новую тему и отказаться от текущих изменений?</source>
+        <translation>Start a new theme and discard the current changes?</translation>
+    </message>
+    <message>
+        <source>Сохранить проект как</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <source>Папка проекта</source>
+        <translation>Project folder</translation>
+    </message>
+    <message>
+        <source>В папке «%1» уже есть проект. Заменить его файлы этой темой?</source>
+        <translation>The folder “%1” already holds a project. Replace its files with this theme?</translation>
+    </message>
+    <message>
+        <source>Файлов, которые называет проект, нет; их элементы пусты:
+%1</source>
+        <translation>The project names files that are not there; their elements are empty:
+%1</translation>
     </message>
 </context>
 <context>
