@@ -87,6 +87,7 @@ void ProjectWindowTest::savedProjectReopensAndBuildsTheSameTheme() {
     MakeTheme(workspace, dialogs, form);
     const QString project = workspace.Media("Сияние");
 
+    QVERIFY(form.FitOutputFolder().endsWith("/fitted"));
     // The first «Сохранить проект» asks where, as «…как» does.
     dialogs.saveAnswers << project;
     Item(form, "SaveProjectItem")->trigger();
@@ -95,6 +96,7 @@ void ProjectWindowTest::savedProjectReopensAndBuildsTheSameTheme() {
     QVERIFY(QFileInfo(project + "/theme.ini").isFile());
     QCOMPARE(form.ProjectFolder(), project);
     QCOMPARE(form.ProjectPanelText(), QString("Сияние"));
+    QCOMPARE(form.FitOutputFolder(), project); // fitted files join the project
     Find<QLineEdit>(form, "TVEdit")->setText("1.1");
     QCOMPARE(form.ProjectPanelText(), QString("Сияние *"));
     Item(form, "SaveProjectItem")->trigger(); // into the same folder, without asking
