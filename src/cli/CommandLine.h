@@ -37,14 +37,14 @@ struct CommandLine {
 
 inline constexpr std::string_view CommandLineUsage =
     "usage: kestrova-build [-o OUTPUT_DIR] [-j THREADS] MANIFEST.ini\n"
-    "       kestrova-build --check MANIFEST.ini|THEME.sdt\n"
+    "       kestrova-build --check MANIFEST.ini|PROJECT_DIR|THEME.sdt\n"
     "       kestrova-build --unpack [--force] THEME.sdt DIR\n"
     "       kestrova-build --screens MANIFEST.ini|DIR|THEME.sdt OUT.png|OUT.gif\n"
     "       kestrova-build --fit SLOT SOURCE OUTPUT [--crop X,Y,W,H] [--size WxH]\n"
     "                      [--format jpeg|png|gif|mp3|aac] [--start S] [--end S]\n";
 
 inline constexpr std::string_view CheckUsage =
-    "usage: kestrova-build --check MANIFEST.ini|THEME.sdt\n";
+    "usage: kestrova-build --check MANIFEST.ini|PROJECT_DIR|THEME.sdt\n";
 
 inline constexpr std::string_view UnpackUsage =
     "usage: kestrova-build --unpack [--force] THEME.sdt DIR\n";

@@ -10,6 +10,7 @@
 #include "system/PathNames.h"
 #include "text/AsciiCase.h"
 #include "theme/ColourScheme.h"
+#include "theme/ThemeProject.h"
 
 #include <exception>
 
@@ -17,10 +18,12 @@ namespace {
 
 constexpr std::string_view CheckHelpText =
     "\n"
-    "kestrova-build --check MANIFEST.ini (or THEME.sdt, a theme already built) checks the\n"
-    "theme's files instead of building it: one line per element with its format, size, frames\n"
-    "and file size, and what the phone would make of it (errors, warnings, notes). Exit status:\n"
-    "0 when the theme is fit for the phone, 1 when an element has an error or has no file.\n"
+    "kestrova-build --check MANIFEST.ini (or PROJECT_DIR, a folder holding a theme.ini, or\n"
+    "THEME.sdt, a theme already built) checks the theme's files instead of building it: one\n"
+    "line per element with its format, size, frames and file size, and what the phone would\n"
+    "make of it (errors, warnings, notes). An unfinished theme is checked as far as it goes,\n"
+    "and a file the manifest names that is missing is named. Exit status: 0 when the theme is\n"
+    "fit for the phone, 1 when an element has an error or has no file.\n"
     "A build first takes a quick look, without decoding the pictures, prints the errors and\n"
     "warnings it finds, and builds all the same.\n";
 
@@ -62,9 +65,17 @@ int RunThemeCheck(const std::string& path, const ThemeChecker& check, std::ostre
         if (EndsWithSdt(path)) {
             report = check(ArchiveFiles(path, staging.emplace().Path(), &scheme));
         } else {
-            const BuildManifest manifest = ReadBuildManifest(path, ReadUtcClock());
+            // An unfinished project is checked as far as it goes: what it lacks is reported.
+            const BuildManifest manifest = ReadThemeManifest(
+                ProjectManifestPath(path), ThemeMetadata{}, NamedFiles::MayBeMissing);
             report = check(ManifestFiles(manifest));
             scheme = manifest.SchemeFile;
+            for (const MissingFile& missing : manifest.MissingFiles) {
+                err << "kestrova-build: " << missing.problem << '\n';
+                // The scheme's check says it cannot be read, rather than take DeepBlue for it.
+                if (missing.slot == SchemeFileSlot)
+                    scheme = missing.path;
+            }
         }
         report.scheme = CheckSchemeFile(scheme);
     } catch (const std::exception& error) {

@@ -10,93 +10,13 @@
 #include "theme/ColourScheme.h"
 #include "theme/ThemeContents.h"
 #include "theme/ThemeDescriptor.h"
+#include "theme/ThemeProject.h"
 #include "zip/EntryNames.h"
 
 #include <filesystem>
 #include <sys/stat.h>
 
 namespace {
-
-constexpr std::string_view ManifestFileName = "theme.ini";
-
-bool ReadsBackAs(const std::string& written, const std::string& text) {
-    IniFile ini = IniFile::Parse("[s]\nk=" + written + "\n", InlineComments::Stripped);
-    return ini.Entries().size() == 1 && ini.Entries()[0].value == text;
-}
-
-// A manifest value that reads back as the text: bare when it can be, else in whichever quotes
-// keep blanks at its ends and a " ;" inside from being taken for a remark. A line cannot hold
-// a line break, so those become blanks and the caller is told.
-std::string ManifestValue(std::string text, std::vector<InexactText>& inexact) {
-    bool lineBreaks = false;
-    for (char& c : text)
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-            lineBreaks = true;
-        }
-    if (lineBreaks)
-        inexact.push_back(InexactText::LineBreaks);
-    for (std::string written : {text, "\"" + text + "\"", "'" + text + "'"})
-        if (ReadsBackAs(written, text))
-            return written;
-    if (!lineBreaks)
-        inexact.push_back(InexactText::LineBreaks);
-    return text;
-}
-
-// A theme's text as a rebuild can write it into config.spc (ThemeTextBytes): what Windows-1251
-// lacks (U+FFFD for a byte it leaves undefined, say) and control characters other than tab and
-// line breaks become "_", and the caller is told.
-std::string CodePageText(const std::string& text, std::vector<InexactText>& inexact) {
-    std::string written =
-        ToUtf8(FromUtf8(text, CodePage::Windows1251, '_').bytes, CodePage::Windows1251);
-    // In UTF-8 these are single bytes: no byte of a longer character is below 0x80.
-    for (char& c : written) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F)
-            c = '_';
-    }
-    if (written != text)
-        inexact.push_back(InexactText::NotInCodePage);
-    return written;
-}
-
-class ManifestWriter {
-public:
-    void Section(std::string_view name) {
-        if (!text_.empty())
-            text_ += "\n";
-        // Appended piece by piece: GCC 12 at -O3 warns wrongly about "[" + std::string.
-        text_ += '[';
-        text_ += name;
-        text_ += "]\n";
-    }
-    void Line(std::string_view key, const std::string& value) {
-        std::vector<InexactText> inexact;
-        text_ += std::string(key) + "=" + ManifestValue(value, inexact) + "\n";
-        Tell(key, inexact);
-    }
-    /// A line of [theme], whose text goes into config.spc.
-    void TextLine(std::string_view key, const std::string& value) {
-        std::vector<InexactText> inexact;
-        text_ +=
-            std::string(key) + "=" + ManifestValue(CodePageText(value, inexact), inexact) + "\n";
-        Tell(key, inexact);
-    }
-    void Comment(std::string_view text) { text_ += "; " + std::string(text) + "\n"; }
-
-    const std::string& Text() const { return text_; }
-    const std::vector<InexactValue>& Inexact() const { return inexact_; }
-
-private:
-    void Tell(std::string_view key, const std::vector<InexactText>& inexact) {
-        for (InexactText why : inexact)
-            inexact_.push_back(InexactValue{std::string(key), why});
-    }
-
-    std::string text_;
-    std::vector<InexactValue> inexact_;
-};
 
 // A theme archive is named after its title.
 std::string TitleFromArchiveName(const std::string& archivePath) {
@@ -105,16 +25,6 @@ std::string TitleFromArchiveName(const std::string& archivePath) {
     if (SameEntryName(extension, ".sdt"))
         name.resize(name.size() - extension.size());
     return name;
-}
-
-void MakeFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        throw StreamError::Create(folder, error ? error.value() : errno);
-    if (!S_ISDIR(info.st_mode))
-        throw StreamError::Create(folder, ENOTDIR);
 }
 
 std::string Quoted(std::string_view text) {
@@ -136,7 +46,7 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     UnpackResult result;
     static_cast<ThemeGaps&>(result) = contents.gaps;
 
-    ManifestWriter manifest;
+    ThemeManifestWriter manifest;
     manifest.Comment("Written by kestrova-build --unpack; kestrova-build -o OUTPUT_DIR theme.ini "
                      "builds the theme again.");
     manifest.Section("theme");
@@ -169,13 +79,13 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     }
     result.inexactValues = manifest.Inexact();
 
-    MakeFolder(folder);
+    MakeProjectFolder(folder);
     // Every target is checked before the first is written, so a refusal leaves the folder as
     // it was.
     std::vector<std::string> names;
     for (const ThemeArchiveEntry* file : files)
         names.push_back(file->name);
-    names.emplace_back(ManifestFileName);
+    names.emplace_back(ProjectManifestFileName);
     for (const std::string& name : names) {
         const std::string path = JoinPath(folder, name);
         struct stat info {};
@@ -193,8 +103,8 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
         ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime);
         result.written.push_back(names[i]);
     }
-    ReplaceFile(JoinPath(folder, ManifestFileName), manifest.Text());
-    result.written.push_back(std::string(ManifestFileName));
+    ReplaceFile(JoinPath(folder, ProjectManifestFileName), manifest.Text());
+    result.written.push_back(std::string(ProjectManifestFileName));
     return result;
 }
 
@@ -234,6 +144,6 @@ int RunThemeUnpack(const std::string& archive, const std::string& folder, Existi
     for (const std::string& name : result.replaced)
         out << "Replaced " << Quoted(JoinPath(folder, name)) << ".\n";
     out << "Wrote " << result.written.size() << " files into " << folder << ": "
-        << JoinPath(folder, ManifestFileName) << " builds the theme again.\n";
+        << JoinPath(folder, ProjectManifestFileName) << " builds the theme again.\n";
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "theme/ThemeArchiveReader.h"
 #include "theme/ThemeContents.h"
+#include "theme/ThemeManifest.h"
 
 #include <ostream>
 #include <string>
@@ -13,18 +14,6 @@ enum class UnpackedScheme {
     Default, // the archive's scheme is the DeepBlue one the build packs anyway
     Custom,  // written as SkinScheme.col and named in [scheme]
     Missing, // the archive has none; a rebuild packs DeepBlue
-};
-
-/// What a theme.ini line cannot carry, and so carries otherwise.
-enum class InexactText {
-    LineBreaks,    // written as blanks
-    NotInCodePage, // characters the theme's code page lacks, or control characters, which no
-                   // build writes: as "_"
-};
-
-struct InexactValue {
-    std::string key;
-    InexactText why;
 };
 
 /// What an unpack does with files of the names it writes that the folder already holds.

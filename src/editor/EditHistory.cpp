@@ -97,24 +97,41 @@ std::string EditHistory::KeptPath(const std::string& name) const {
 
 EditState EditHistory::Keep(const ThemeDocument& document) {
     EditState state{document, {}};
+    const std::set<std::string> listed = ListedFiles(document);
     for (const std::string& path : PackableFiles(document)) {
         struct stat info {};
-        if (Sys.Lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !MakeStore())
-            continue;
-        const std::pair<unsigned long long, unsigned long long> file{info.st_dev, info.st_ino};
-        if (const auto kept = byFile_.find(file); kept != byFile_.end()) {
-            state.files[path] = kept->second;
+        if (Sys.Lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            // Deleted by a build, which leaves the document as it was; the unlisted scheme file
+            // a build deletes is gone for later builds too.
+            if (const auto last = lastKept_.find(path);
+                last != lastKept_.end() && listed.contains(path))
+                state.files[path] = last->second;
             continue;
         }
-        const std::string name = std::to_string(nextName_++);
-        if (LinkOrCopy(path, KeptPath(name)) != 0)
+        if (!MakeStore())
             continue;
-        struct stat keptInfo {};
-        // A copy does not hold the staged file's inode, which may later name other bytes.
-        if (Sys.Lstat(KeptPath(name).c_str(), &keptInfo) == 0 && keptInfo.st_ino == info.st_ino &&
-            keptInfo.st_dev == info.st_dev)
-            byFile_[file] = name;
+        const std::pair<unsigned long long, unsigned long long> file{info.st_dev, info.st_ino};
+        std::string name;
+        if (const auto kept = byFile_.find(file); kept != byFile_.end()) {
+            name = kept->second;
+        } else {
+            name = std::to_string(nextName_++);
+            if (LinkOrCopy(path, KeptPath(name)) != 0)
+                continue;
+            struct stat keptInfo {};
+            // A copy does not hold the staged file's inode, which may later name other bytes.
+            if (Sys.Lstat(KeptPath(name).c_str(), &keptInfo) == 0 &&
+                keptInfo.st_ino == info.st_ino && keptInfo.st_dev == info.st_dev)
+                byFile_[file] = name;
+        }
         state.files[path] = name;
+        if (const auto last = lastKept_.find(path);
+            last == lastKept_.end() || last->second != name) {
+            Hold(name);
+            if (last != lastKept_.end())
+                Drop(last->second);
+            lastKept_[path] = name;
+        }
     }
     for (const auto& [path, name] : state.files)
         Hold(name);

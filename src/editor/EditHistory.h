@@ -32,6 +32,7 @@ struct StepName {
     MetadataField field = MetadataField::Title; // for Text
 
     static StepName OfChoice(int slot) { return {Kind::Choice, slot}; }
+    static StepName OfClear(int slot) { return {Kind::Clear, slot}; }
     static StepName OfText(MetadataField field) { return {Kind::Text, -1, field}; }
     static StepName Of(Kind kind) { return {kind}; }
 
@@ -57,8 +58,9 @@ public:
     EditHistory(const EditHistory&) = delete;
     EditHistory& operator=(const EditHistory&) = delete;
 
-    /// The document with the staged files it lists, kept so that they can be put back. A file
-    /// that cannot be kept (it is missing) is left out and, on undo, left as it is then.
+    /// The document with the staged files it lists, kept so that they can be put back. A listed
+    /// file that a build has deleted is kept as it was kept last; one never kept, or the unlisted
+    /// scheme file once it is missing, is left out and, on undo, left as it is then.
     EditState Keep(const ThemeDocument& document);
     /// Gives back what Keep kept, for a state that no step holds.
     void Release(const EditState& state);
@@ -111,4 +113,6 @@ private:
     // renaming a new one over it, never written in place, so the same inode holds the same bytes.
     std::map<std::pair<unsigned long long, unsigned long long>, std::string> byFile_;
     std::map<std::string, std::size_t> users_;
+    // By staged path, the bytes kept from it last, held for when a build has deleted it.
+    std::map<std::string, std::string> lastKept_;
 };

@@ -1,8 +1,10 @@
 #include "ThemeEditor.h"
 
+#include "StartTime.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "system/SystemCalls.h"
 #include "theme/ColourScheme.h"
 #include "theme/Staging.h"
 #include "theme/ThemeContents.h"
@@ -110,14 +112,21 @@ auto ThemeEditor::AsStep(StepName name, const DocumentChange& change, Operation 
 bool ThemeEditor::Undo() {
     if (building_ || !history_.UndoName())
         return false;
-    ThenNotify(DocumentChange::OfWhole(), [&] { document_ = history_.Undo(document_); });
+    ThenNotify(DocumentChange::OfWhole(), [&] {
+        document_ = history_.Undo(document_);
+        // The history puts back the staged files a build deleted too, as they were then.
+        stagedFilesPacked_ = false;
+    });
     return true;
 }
 
 bool ThemeEditor::Redo() {
     if (building_ || !history_.RedoName())
         return false;
-    ThenNotify(DocumentChange::OfWhole(), [&] { document_ = history_.Redo(document_); });
+    ThenNotify(DocumentChange::OfWhole(), [&] {
+        document_ = history_.Redo(document_);
+        stagedFilesPacked_ = false;
+    });
     return true;
 }
 
@@ -133,10 +142,11 @@ void ThemeEditor::CloseLog() {
 
 void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
     AsStep(StepName::Of(StepName::Kind::NewTheme), DocumentChange::OfWhole(), [&] {
+        document_ = ThemeDocument(document_.TempDir(), metadata);
         startTexts_ = metadata;
         startPicked_ = {};
         startScheme_ = {};
-        document_.SetTexts(metadata);
+        ForgetSources();
     });
 }
 
@@ -161,8 +171,10 @@ void ThemeEditor::RecordLoggedChoice(int slot, SlotFile file) {
 std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath) {
     if (building_)
         return std::nullopt;
-    const ThemeContents contents = ReadThemeContents(archivePath);
-    const ThemeArchive& archive = contents.archive;
+    ThemeContents contents = ReadThemeContents(archivePath);
+    // Kept to stage the entries again for a later build, when no file holds their bytes.
+    const auto kept = std::make_shared<const ThemeArchive>(std::move(contents.archive));
+    const ThemeArchive& archive = *kept;
     const DescriptorContents& descriptor = contents.descriptor;
     const SlotMatching& matching = contents.matching;
 
@@ -184,6 +196,7 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
         // Until every file is staged, a theme opened half-way is work that is not to be lost.
         startPicked_ = {};
         startScheme_ = {};
+        ForgetSources();
 
         // A scheme other than DeepBlue is a custom choice, made where its line stands.
         const ThemeArchiveEntry* scheme = archive.Find(ColourSchemeFileName);
@@ -195,7 +208,9 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
             const std::string staged = JoinPath(document_.TempDir(), ColourSchemeFileName);
             StageFileBytes(staged, scheme->data, scheme->dosDateTime, Flush::ToDisk);
             document_.SetUseDefaultScheme(false);
-            document_.RecordScheme(SlotFile{archivePath + "/" + scheme->name, staged});
+            const std::string shown = archivePath + "/" + scheme->name;
+            archiveSources_[shown] = {kept, std::size_t(scheme - archive.entries.data())};
+            document_.RecordScheme(SlotFile{shown, staged});
             schemeStaged = true;
         };
 
@@ -209,6 +224,7 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
             document_.PickSlotFile(slot, shown);
             CheckStagedNameEncodable(entry.name);
             StageFileBytes(staged, entry.data, entry.dosDateTime, Flush::NotNeeded);
+            archiveSources_[shown] = {kept, assignment.entry};
             RecordLoggedChoice(slot, SlotFile{shown, staged});
             if (SlotLayouts[slot].kind == skPicture)
                 opened.lastPicture = slot;
@@ -220,6 +236,76 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
         startScheme_ = document_.Scheme();
         return opened;
     });
+}
+
+std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path) {
+    if (building_)
+        return std::nullopt;
+    // A manifest without a date gets today's, as kestrova-build gives it.
+    ThemeMetadata defaults;
+    defaults.Published = DefaultPublicationDate(ReadUtcClock());
+    const ThemeManifest manifest =
+        ReadThemeManifest(ProjectManifestPath(path), defaults, NamedFiles::MayBeMissing);
+
+    OpenedProject opened;
+    opened.missingFiles = manifest.MissingFiles;
+    // The manifest's lines in their order, each a file to stage or one that is missing.
+    std::vector<std::pair<int, std::size_t>> lines; // line, index into Choices or MissingFiles
+    constexpr std::size_t Missing = std::size_t(1) << 31;
+    for (std::size_t i = 0; i < manifest.Choices.size(); ++i)
+        lines.emplace_back(manifest.Choices[i].line, i);
+    for (std::size_t i = 0; i < manifest.MissingFiles.size(); ++i)
+        lines.emplace_back(manifest.MissingFiles[i].line, Missing | i);
+    std::sort(lines.begin(), lines.end());
+
+    return AsStep(StepName::Of(StepName::Kind::OpenProject), DocumentChange::OfWhole(), [&] {
+        document_ = ThemeDocument(document_.TempDir(), manifest.Metadata);
+        startTexts_ = manifest.Metadata;
+        // Until every file is staged, a project opened half-way is work that is not to be lost.
+        startPicked_ = {};
+        startScheme_ = {};
+        ForgetSources();
+
+        for (const auto& [line, index] : lines) {
+            if (index & Missing) {
+                // Shown where the user looks for it, as after a choice that failed.
+                const MissingFile& missing = manifest.MissingFiles[index & ~Missing];
+                if (missing.slot == SchemeFileSlot) {
+                    document_.PickScheme(missing.path);
+                } else {
+                    document_.PickSlotFile(missing.slot, missing.path);
+                }
+                continue;
+            }
+            const SlotChoice& choice = manifest.Choices[index];
+            StageChoice(choice.slot, choice.path);
+            if (SlotLayouts[choice.slot].kind == skPicture)
+                opened.lastPicture = choice.slot;
+        }
+        // After the slots, as kestrova-build stages it, so both build the same descriptor.
+        if (!manifest.SchemeFile.empty()) {
+            document_.SetUseDefaultScheme(false);
+            document_.PickScheme(manifest.SchemeFile);
+            document_.RecordScheme(SlotFile{
+                manifest.SchemeFile, StageColourScheme(document_.TempDir(), manifest.SchemeFile)});
+        }
+        startPicked_ = document_.PickedPaths();
+        startScheme_ = document_.Scheme();
+        return opened;
+    });
+}
+
+std::optional<SavedProject> ThemeEditor::SaveProject(const std::string& folder) {
+    if (building_)
+        return std::nullopt;
+    if (stagedFilesPacked_)
+        StageAgain();
+    SavedProject saved = WriteThemeProject(folder, ProjectOfDocument(document_));
+    // Saved, the theme is as its project has it: nothing yet to lose.
+    startTexts_ = document_.Metadata();
+    startPicked_ = document_.PickedPaths();
+    startScheme_ = document_.Scheme();
+    return saved;
 }
 
 void ThemeEditor::SetText(MetadataField field, std::string text) {
@@ -240,8 +326,26 @@ bool ThemeEditor::ChooseSlotFile(int slot, const std::string& path) {
     if (building_)
         return false;
     return AsStep(StepName::OfChoice(slot), DocumentChange::OfSlot(slot), [&] {
-        document_.PickSlotFile(slot, path);
-        RecordLoggedChoice(slot, SlotFile{path, StageSlotFile(document_.TempDir(), slot, path)});
+        StageChoice(slot, path);
+        return true;
+    });
+}
+
+void ThemeEditor::StageChoice(int slot, const std::string& path) {
+    document_.PickSlotFile(slot, path);
+    RecordLoggedChoice(slot, SlotFile{path, StageSlotFile(document_.TempDir(), slot, path)});
+}
+
+bool ThemeEditor::ClearSlot(int slot) {
+    if (building_)
+        return false;
+    if (document_.Choices(slot).empty() && document_.PickedPath(slot).empty())
+        return true;
+    return AsStep(StepName::OfClear(slot), DocumentChange::OfSlot(slot), [&] {
+        // A staged file that a build has deleted already, or that cannot be removed, is named
+        // by no list any more and so never packed.
+        for (const std::string& staged : document_.ClearSlot(slot))
+            Sys.Unlink(staged.c_str());
         return true;
     });
 }
@@ -273,14 +377,44 @@ bool ThemeEditor::Build(const BuildOptions& options, BuildReporter& reporter) {
             bool& building;
             ~EndBuild() { building = false; }
         } end{building_};
+        if (stagedFilesPacked_ && !IncompleteTheme(document_))
+            StageAgain();
         // The build reads the document; a failure or an incomplete theme leaves it as it was.
         built = BuildTheme(document_, options, reporter);
     }
     if (built)
         ThenNotify(DocumentChange::OfWhole(), [&] {
-            // The packed files are gone from the staging folder, so the document no longer
-            // describes a theme that can be built again until the user chooses anew.
-            document_.ForgetStagedFiles();
+            // The packed files are gone from the staging folder; the theme stays chosen, and
+            // the next build or save stages them again.
+            stagedFilesPacked_ = true;
         });
     return built;
+}
+
+void ThemeEditor::StageAgain() {
+    // Each staged file from the choice that staged it last: the source the user chose, or the
+    // opened archive's entry. A source that is gone since fails as a choice of it would, and the
+    // theme stays as it is.
+    const std::vector<PackageEntry>& entries = document_.Entries();
+    std::vector<std::string> staged;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const SlotFile& file = entry->file;
+        if (std::find(staged.begin(), staged.end(), file.stagedPath) != staged.end())
+            continue;
+        staged.push_back(file.stagedPath);
+        const Flush flush = entry->slot == SchemeEntry ? Flush::ToDisk : Flush::NotNeeded;
+        if (auto kept = archiveSources_.find(file.sourcePath); kept != archiveSources_.end()) {
+            const ThemeArchiveEntry& bytes = kept->second.archive->entries[kept->second.entry];
+            StageFileBytes(file.stagedPath, bytes.data, bytes.dosDateTime, flush);
+        } else {
+            CopyFileKeepDate(file.sourcePath, file.stagedPath, flush);
+        }
+    }
+    stagedFilesPacked_ = false;
+}
+
+void ThemeEditor::ForgetSources() {
+    // The archives opened before stay: undo can bring back a theme whose later builds stage
+    // its entries again from them.
+    stagedFilesPacked_ = false;
 }

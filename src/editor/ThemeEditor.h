@@ -8,9 +8,11 @@
 #include "model/ThemeDocument.h"
 #include "theme/ThemeBuild.h"
 #include "theme/ThemeContents.h"
+#include "theme/ThemeProject.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,13 @@ struct OpenedTheme : ThemeGaps {
     int lastPicture = -1;
 
     bool AllPlaced() const;
+};
+
+/// What opening a project could not place: the files its manifest names that are not there.
+struct OpenedProject {
+    std::vector<MissingFile> missingFiles;
+    /// The picture slot opened last, for the preview; -1 when there is none.
+    int lastPicture = -1;
 };
 
 class ThemeEditor {
@@ -43,8 +52,8 @@ public:
     /// Writes the closing entry. Throws InOutError.
     void CloseLog();
 
-    /// A new theme's texts: what the document starts from and HasWork compares against. A
-    /// change of the whole document.
+    /// A new theme: nothing chosen, and the texts HasWork compares against. A change of the
+    /// whole document.
     void NewTheme(const ThemeMetadata& metadata);
     /// Whether the user has chosen anything or changed a text since the theme was started or
     /// opened.
@@ -57,6 +66,19 @@ public:
     /// Refused (nullopt) while a build runs. A change of the whole document.
     std::optional<OpenedTheme> OpenTheme(const std::string& archivePath);
 
+    /// Replaces the theme with a project's (path: its folder or its theme.ini), as if its files
+    /// had been chosen in its manifest's order: each staged, listed, logged and marked, then the
+    /// custom scheme. The manifest is read whole first, so one at fault throws KestrovaError
+    /// naming the line and changes nothing. A file it names that is missing is listed in the
+    /// result and shown in its field, as after a failed choice. Staging failures are thrown as
+    /// a choice throws them. Refused (nullopt) while a build runs. A change of the whole
+    /// document.
+    std::optional<OpenedProject> OpenProject(const std::string& path);
+    /// Writes the theme into folder as a project (WriteThemeProject) from its staged files,
+    /// staged again first when a build has packed and deleted them. Throws KestrovaError;
+    /// refused (nullopt) while a build runs.
+    std::optional<SavedProject> SaveProject(const std::string& folder);
+
     /// A change of that text, when it differs.
     void SetText(MetadataField field, std::string text);
     /// The entry written when the user leaves a metadata field, whatever it holds.
@@ -66,6 +88,10 @@ public:
     /// order. A failure ends it at that step and is thrown; the steps before it stay done.
     /// Refused (false) while a build runs. A change of that slot.
     bool ChooseSlotFile(int slot, const std::string& path);
+    /// «Очистить»: takes the slot's files out of the theme: its package-list entries, its mark,
+    /// the path its field shows and its staged files. Refused (false) while a build runs. A
+    /// change of that slot.
+    bool ClearSlot(int slot);
     /// CSEdit shows path; the file is staged as the custom scheme and listed. Throws like
     /// ChooseSlotFile; refused while a build runs. A change of the scheme.
     bool ChooseColourScheme(const std::string& path);
@@ -89,8 +115,9 @@ public:
     void ForgetHistory() { history_.Clear(); }
 
     /// "Создать тему". False when the theme is incomplete (the status says why) or a build is
-    /// already running. Failures are thrown. A build that succeeds has deleted the files it
-    /// packed, and the document forgets them: a change of the whole document.
+    /// already running. Failures are thrown. The theme stays chosen after a build, which has
+    /// deleted the files it packed: the next build (or save) stages every listed file again
+    /// from where it came. A build that succeeds is a change of the whole document.
     bool Build(const BuildOptions& options, BuildReporter& reporter);
 
 private:
@@ -107,6 +134,18 @@ private:
     /// Lists a file staged for the slot and logs the choice; only a choice whose log line is
     /// written marks the slot.
     void RecordLoggedChoice(int slot, SlotFile file);
+    /// A choice's steps: the slot shows path; the file is staged, listed, logged and marked.
+    void StageChoice(int slot, const std::string& path);
+    /// What a build has deleted once packed, every listed file, staged again from its source.
+    void StageAgain();
+    /// A theme replaced whole: its files are staged as it lists them.
+    void ForgetSources();
+
+    /// An opened archive's entry, which no file holds, kept to be staged again.
+    struct ArchiveSource {
+        std::shared_ptr<const ThemeArchive> archive;
+        std::size_t entry;
+    };
 
     ThemeDocument document_;
     EditHistory history_;
@@ -117,4 +156,8 @@ private:
     std::array<std::string, SlotCount> startPicked_;
     SchemeChoice startScheme_;
     bool building_ = false;
+    // By the path a field shows, "<archive>/<entry>", for the files an opened theme staged.
+    std::map<std::string, ArchiveSource> archiveSources_;
+    // Set once a build has deleted the staged files it packed.
+    bool stagedFilesPacked_ = false;
 };

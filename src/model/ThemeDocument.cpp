@@ -121,6 +121,23 @@ void ThemeDocument::SetUseDefaultScheme(bool useDefault) {
     useDefaultScheme_ = useDefault;
 }
 
-void ThemeDocument::ForgetStagedFiles() {
-    entries_.clear();
+std::vector<std::string> ThemeDocument::ClearSlot(int slot) {
+    std::vector<std::string> removed;
+    std::erase_if(entries_, [&](const PackageEntry& entry) {
+        if (entry.slot != slot)
+            return false;
+        removed.push_back(entry.file.stagedPath);
+        return true;
+    });
+    picked_[static_cast<std::size_t>(slot)].clear();
+    // A file staged again for a later choice is named once, and one another entry still names
+    // stays.
+    std::sort(removed.begin(), removed.end());
+    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+    std::erase_if(removed, [&](const std::string& staged) {
+        return std::any_of(entries_.begin(), entries_.end(), [&](const PackageEntry& entry) {
+            return entry.file.stagedPath == staged;
+        });
+    });
+    return removed;
 }

@@ -131,10 +131,9 @@ public:
     void RecordScheme(SlotFile file);
     void SetUseDefaultScheme(bool useDefault);
 
-    /// What a build leaves once it has deleted the files it packed: nothing listed, no slot
-    /// chosen, no custom scheme staged. The texts, the paths the fields show and the check box
-    /// stay.
-    void ForgetStagedFiles();
+    /// Takes the slot out of the theme: the entries its choices appended and the path its field
+    /// shows. Returns the staged paths the list no longer names.
+    std::vector<std::string> ClearSlot(int slot);
 
     bool operator==(const ThemeDocument&) const = default;
 

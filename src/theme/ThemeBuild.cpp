@@ -37,18 +37,22 @@ std::string ThemeArchivePath(const std::string& outputDir, const std::string& ti
     return JoinPath(outputDir, name);
 }
 
+std::optional<BuildStatus> IncompleteTheme(const ThemeDocument& document) {
+    if (document.Entries().size() < MinimumPackageEntries)
+        return BuildStatus::NotEnoughElements;
+    if (!document.AllSlotsChosen())
+        return BuildStatus::NotAllSettings;
+    return std::nullopt;
+}
+
 bool BuildTheme(const ThemeDocument& document, const BuildOptions& options,
                 BuildReporter& reporter) {
-    const PackageList listed = document.FilesList();
-    if (listed.size() < MinimumPackageEntries) {
-        reporter.SetStatus(BuildStatus::NotEnoughElements);
-        return false;
-    }
-    if (!document.AllSlotsChosen()) {
-        reporter.SetStatus(BuildStatus::NotAllSettings);
+    if (const std::optional<BuildStatus> incomplete = IncompleteTheme(document)) {
+        reporter.SetStatus(*incomplete);
         return false;
     }
     reporter.SetStatus(BuildStatus::InProgress);
+    const PackageList listed = document.FilesList();
     const ThemeMetadata& texts = document.Metadata();
     CheckThemeTexts(texts);
     CheckArchiveTitle(texts.Title);

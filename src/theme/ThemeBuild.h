@@ -5,6 +5,7 @@
 #include "model/ThemeDocument.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,14 @@ struct BuildOptions {
 /// outputDir/<title>.sdt; a bare name when outputDir is empty.
 std::string ThemeArchivePath(const std::string& outputDir, const std::string& title);
 
+/// Why a build would stop at its checks, without writing anything; nullopt for a theme it
+/// builds.
+std::optional<BuildStatus> IncompleteTheme(const ThemeDocument& document);
+
 /// Runs one build of the document, which it reads and never changes. Returns true when it
-/// reached BuildStatus::Done: the files it packed are then gone from the staging folder, and the
-/// document's staged files with them (ThemeDocument::ForgetStagedFiles). An incomplete theme
-/// returns false with its status set. Failures are thrown (StreamError, InOutError, ZipError,
-/// EncodingError); a title no file name can hold is refused before anything is written.
+/// reached BuildStatus::Done: the files it packed are then gone from the staging folder, for
+/// the editor to stage again before another build. An incomplete theme returns false with its
+/// status set. Failures are thrown (StreamError, InOutError, ZipError, EncodingError); a title
+/// no file name can hold is refused before anything is written.
 bool BuildTheme(const ThemeDocument& document, const BuildOptions& options,
                 BuildReporter& reporter);

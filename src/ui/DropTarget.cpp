@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
@@ -17,6 +18,10 @@ QString DraggedFile(const QMimeData* data) {
 
 bool HasExtension(const QString& path, const char* extension) {
     return path.endsWith(QLatin1String(extension), Qt::CaseInsensitive);
+}
+
+bool IsProjectPath(const QString& path) {
+    return HasExtension(path, ".ini") || QFileInfo(path).isDir();
 }
 
 DropTarget::DropTarget(QWidget* widget, Accepts accepts, Dropped dropped)

@@ -38,3 +38,5 @@ QString DraggedFile(const QMimeData* data);
 
 /// Whether path ends in the extension (".sdt", ".col"), in any letter case.
 bool HasExtension(const QString& path, const char* extension);
+/// Whether a path opens as a theme project: a folder or a manifest (.ini).
+bool IsProjectPath(const QString& path);

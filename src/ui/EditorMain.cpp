@@ -21,11 +21,12 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: kestrova [THEME.sdt]\n"
+    "usage: kestrova [THEME.sdt|PROJECT_DIR|theme.ini]\n"
     "       kestrova --help | --version\n"
     "\n"
-    "Opens the window in which you make a theme for the Benq-Siemens EL71 phone, with THEME.sdt\n"
-    "in it when one is given. kestrova-build builds, checks and takes apart themes from the\n"
+    "Opens the window in which you make a theme for the Benq-Siemens EL71 phone, with a theme\n"
+    "archive or a theme project in it when one is given. kestrova-build builds, checks and takes "
+    "apart themes from the\n"
     "command line (kestrova-build --help).\n";
 
 enum Option : int { HelpOption, VersionOption };

@@ -3,6 +3,7 @@
 #include "Artwork.h"
 #include "ColourSchemeProblems.h"
 #include "ColourSchemeWindow.h"
+#include "DropTarget.h"
 #include "ElidedLabel.h"
 #include "ErrorBox.h"
 #include "FileFilters.h"
@@ -189,6 +190,7 @@ TForm1::TForm1(UserDialogs& dialogs, FolderLayout layout, QWidget* parent)
     CreateControls();
     ShowStatus([] { return tr("Вас приветствует Kestrova для Benq-Siemens EL71!"); });
     editor_.Subscribe([this](const DocumentChange& change) { Refresh(change); });
+    editor_.Subscribe([this](const DocumentChange&) { ShowProjectName(); });
     Guarded(&TForm1::FormCreate);
     if (staging_.HeldElsewhere()) {
         const QString shared = QDir::toNativeSeparators(FromStd(layout_.tempDir));
@@ -487,7 +489,7 @@ void TForm1::OpenThemeClick() {
         return;
     FileRequest request;
     request.title = tr("Открыть тему");
-    request.filters = {{tr("Тема EL71 (*.sdt)"), {"*.sdt"}}};
+    request.filters = {{tr("Тема EL71 или проект (*.sdt theme.ini)"), {"*.sdt", "theme.ini"}}};
     request.directory = FromStd(layout_.themesFolder);
     request.lastFile = lastThemeFile_;
     request.mustExist = true;
@@ -505,9 +507,18 @@ void TForm1::OpenThemeFile(const QString& path) {
     if (editor_.HasWork() &&
         !dialogs_.Ask(this, windowTitle(), tr("Открыть тему и отказаться от текущих изменений?")))
         return;
+    if (IsProjectPath(path)) {
+        const QString folder = OpenProjectFile(path);
+        if (!folder.isEmpty())
+            RememberTheme(folder);
+        return;
+    }
     const std::optional<OpenedTheme> opened = editor_.OpenTheme(ToStd(path));
     if (!opened)
         return;
+    projectFolder_.clear();
+    ShowProjectName();
+    RememberTheme(QFileInfo(path).absoluteFilePath());
     if (opened->lastPicture >= 0)
         ShowInPreview(opened->lastPicture);
     if (!opened->AllPlaced())

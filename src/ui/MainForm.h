@@ -88,8 +88,23 @@ public:
     void UndoClick();
     /// «Повторить»: the step taken back made again.
     void RedoClick();
-    /// Opens a theme archive in place of the current theme, asking first when that holds work.
+    /// Opens a theme archive, a project's folder or its theme.ini in place of the current theme,
+    /// asking first when that holds work, and lists it among the recent themes.
     void OpenThemeFile(const QString& path);
+    /// «Новая тема»: nothing chosen, no project, asking first when the theme holds work.
+    void NewThemeClick();
+    /// «Сохранить проект»: into the open project's folder; the first time as «…как».
+    void SaveProjectClick();
+    /// «Сохранить проект как…»: asks for a folder, and before replacing another project there.
+    void SaveProjectAsClick();
+    /// A theme of «Последние темы»; one that is gone is said so and taken off the list.
+    void OpenRecentTheme(const QString& path);
+    /// «Очистить» on a slot's field.
+    void ClearSlotClick(int slot);
+    /// The open project's folder; empty while the theme is no project.
+    QString ProjectFolder() const { return projectFolder_; }
+    /// The status bar's panel with the project's name, «*» after it while it has unsaved work.
+    QString ProjectPanelText() const;
     void OverviewClick();
     void ScreensClick();
     void ColourSchemeClick();
@@ -104,7 +119,8 @@ public:
     /// «Подогнать…»: the slot's file fitted to its element in a dialog, the result chosen for
     /// the slot. A MIDI melody is kept as it is, and the user told so.
     void FitSlotClick(int slot);
-    /// Where fitted files go: "fitted" beside the staging folder.
+    /// Where fitted files go: the open project's folder, else "fitted" beside the staging
+    /// folder.
     QString FitOutputFolder() const;
     /// Whether the slot has a file to fit and no build runs.
     bool CanFitSlot(int slot) const;
@@ -153,6 +169,12 @@ private:
     /// The phone's picture, its screen in the language shown.
     void ShowPhone();
     void CheckLanguageItem();
+    /// Opens a project; returns its folder, empty when refused.
+    QString OpenProjectFile(const QString& path);
+    void SaveProjectInto(const QString& folder);
+    void ShowProjectName();
+    void RememberTheme(const QString& path);
+    void FillRecentMenu();
 
     Captions captions_{"TForm1"};
     UserDialogs& dialogs_;
@@ -174,6 +196,9 @@ private:
     QString lastPictureFile_;
     QString lastSchemeFile_;
     QString lastThemeFile_;
+    QString projectFolder_;
+    QMenu* recentMenu_ = nullptr;
+    QLabel* projectPanel_ = nullptr;
 
     QLabel* Image1 = nullptr;
     QTabWidget* TabbedNotebook1 = nullptr;

@@ -143,7 +143,8 @@ void TForm1::CreateControls() {
     SetFocusOrder();
     // A theme dropped anywhere else on the window opens.
     new DropTarget(
-        client, [](const QString& path) { return HasExtension(path, ".sdt"); },
+        client,
+        [](const QString& path) { return HasExtension(path, ".sdt") || IsProjectPath(path); },
         [this](const QString& path) { RunHandler(dialogs_, this, [&] { OpenThemeFile(path); }); });
 }
 
@@ -154,8 +155,20 @@ void TForm1::CreateMenu() {
     AddItem(file, "N6", QT_TR_NOOP("&Выход"), &TForm1::N6Click);
 
     QMenu* theme = AddMenu(bar, "ThemeMenu", QT_TR_NOOP("&Тема"));
+    AddItem(theme, "NewThemeItem", QT_TR_NOOP("&Новая тема"), &TForm1::NewThemeClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     AddItem(theme, "OpenThemeItem", QT_TR_NOOP("&Открыть тему…"), &TForm1::OpenThemeClick)
-        ->setShortcut(QKeySequence::Open);
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    AddItem(theme, "SaveProjectItem", QT_TR_NOOP("&Сохранить проект"), &TForm1::SaveProjectClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    AddItem(theme, "SaveProjectAsItem", QT_TR_NOOP("Сохранить проект &как…"),
+            &TForm1::SaveProjectAsClick)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    recentMenu_ = theme->addMenu(QString());
+    recentMenu_->setObjectName("RecentMenu");
+    captions_.Bind(QT_TR_NOOP("&Последние темы"),
+                   [this](const QString& text) { recentMenu_->setTitle(text); });
+    FillRecentMenu();
     theme->addSeparator();
     AddItem(theme, "OverviewItem", QT_TR_NOOP("Обзор темы…"), &TForm1::OverviewClick)
         ->setShortcut(Qt::Key_F5);
@@ -256,12 +269,15 @@ void TForm1::CreateSlotPages() {
         field->setGeometry(geometry);
         connect(field, &SlotField::Activated, this, [this, slot] { SlotFieldDoubleClick(slot); });
         field->SetFitCheck([this, slot] { return CanFitSlot(slot); });
+        connect(field, &SlotField::ClearRequested, this,
+                [this, slot] { RunHandler(dialogs_, this, [&] { ClearSlotClick(slot); }); });
         connect(field, &SlotField::FitRequested, this,
                 [this, slot] { RunHandler(dialogs_, this, [&] { FitSlotClick(slot); }); });
         // A file dropped on the field is a choice of it, as the dialog would make it; a theme
         // goes on to the window, which opens it.
         new DropTarget(
-            field, [](const QString& path) { return !HasExtension(path, ".sdt"); },
+            field,
+            [](const QString& path) { return !HasExtension(path, ".sdt") && !IsProjectPath(path); },
             [this, slot](const QString& path) {
                 RunHandler(dialogs_, this, [&] { TakeSlotFile(slot, path); });
             });
@@ -354,17 +370,18 @@ void TForm1::CreateFooter(QWidget* client) {
     statusPanel0_->setObjectName("StatusPanel0");
     statusPanel0_->setFixedWidth(350);
     statusPanel0_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* panel1 = new QLabel(StatusBar1);
-    panel1->setObjectName("StatusPanel1");
-    panel1->setFixedWidth(50);
-    panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The open project's name, its folder in the hint.
+    projectPanel_ = new QLabel(StatusBar1);
+    projectPanel_->setObjectName("StatusPanel1");
+    projectPanel_->setFixedWidth(120);
+    projectPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // Where this window stages, or where the last build wrote its theme: a path, so it takes the
     // rest of the bar.
     statusPanel2_ = new ElidedLabel(StatusBar1);
     statusPanel2_->setObjectName("StatusPanel2");
     statusPanel2_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StatusBar1->addWidget(statusPanel0_);
-    StatusBar1->addWidget(panel1);
+    StatusBar1->addWidget(projectPanel_);
     StatusBar1->addWidget(statusPanel2_, 1);
 }
 

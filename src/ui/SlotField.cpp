@@ -24,6 +24,12 @@ void SlotField::keyPressEvent(QKeyEvent* event) {
 QMenu* SlotField::CreateContextMenu() {
     QMenu* menu = createStandardContextMenu();
     menu->addSeparator();
+    QAction* choose = menu->addAction(tr("Выбрать файл…"));
+    choose->setObjectName("ChooseAction");
+    connect(choose, &QAction::triggered, this, &SlotField::Activated);
+    QAction* clear = menu->addAction(tr("Очистить"));
+    clear->setObjectName("ClearAction");
+    connect(clear, &QAction::triggered, this, &SlotField::ClearRequested);
     QAction* fit = menu->addAction(tr("Подогнать…"));
     fit->setObjectName("FitAction");
     fit->setEnabled(!canFit_ || canFit_());

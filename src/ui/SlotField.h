@@ -1,6 +1,6 @@
 #pragma once
 // A slot's edit field: double-clicking it, or pressing Enter or F4 in it, chooses the slot's file;
-// its context menu offers «Подогнать…» as well.
+// its context menu offers «Выбрать файл…», «Очистить» and «Подогнать…» as well.
 
 #include <QLineEdit>
 #include <functional>
@@ -14,7 +14,7 @@ public:
 
     /// Asked whether «Подогнать…» can be chosen each time the context menu opens.
     void SetFitCheck(std::function<bool()> canFit) { canFit_ = std::move(canFit); }
-    /// The context menu: the edit's own items and «Подогнать…».
+    /// The context menu: the edit's own items, «Выбрать файл…», «Очистить» and «Подогнать…».
     QMenu* CreateContextMenu();
 
 signals:
@@ -22,6 +22,8 @@ signals:
     void Activated();
     /// «Подогнать…» was chosen.
     void FitRequested();
+    /// «Очистить» was chosen.
+    void ClearRequested();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;

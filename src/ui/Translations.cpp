@@ -43,10 +43,6 @@ QString Code(Language language) {
     return language == Language::English ? QStringLiteral("en") : QStringLiteral("ru");
 }
 
-QSettings Settings() {
-    return QSettings(QStringLiteral("Kestrova"), QStringLiteral("Kestrova"));
-}
-
 } // namespace
 
 bool SetLanguage(Language language) {
@@ -71,14 +67,19 @@ Language CurrentLanguage() {
 }
 
 Language RememberedLanguage() {
-    return Settings().value(LanguageKey).toString() == Code(Language::English) ? Language::English
-                                                                               : Language::Russian;
+    return EditorSettings().value(LanguageKey).toString() == Code(Language::English)
+               ? Language::English
+               : Language::Russian;
 }
 
 void RememberLanguage(Language language) {
-    Settings().setValue(LanguageKey, Code(language));
+    EditorSettings().setValue(LanguageKey, Code(language));
 }
 
 std::string_view SlotDescriptionsFile(Language language) {
     return language == Language::English ? EnglishDescriptionsFileName : DescriptionsFileName;
+}
+
+QSettings EditorSettings() {
+    return QSettings(QStringLiteral("Kestrova"), QStringLiteral("Kestrova"));
 }

@@ -4,6 +4,7 @@
 // the same language through Qt's translations. A change reaches every window at once through
 // QEvent::LanguageChange. What the program writes into files is never translated.
 
+#include <QSettings>
 #include <string_view>
 
 enum class Language { Russian, English };
@@ -17,6 +18,9 @@ Language CurrentLanguage();
 /// setting the editor keeps (QSettings "Kestrova"/"Kestrova": ~/.config/Kestrova/Kestrova.conf).
 Language RememberedLanguage();
 void RememberLanguage(Language language);
+
+/// The one settings file the editor keeps, with the language and the recent themes.
+QSettings EditorSettings();
 
 /// The file beside the program that describes the slots in language.
 std::string_view SlotDescriptionsFile(Language language);

@@ -59,7 +59,7 @@ TEST(CheckProgram, RunsBesideOrInLibexecAndSaysWhenItIsMissing) {
          cannotRead},
         {"arguments passed on", BuildProgram, "--check a.ini b.ini", 2,
          "kestrova-build: --check takes one manifest or theme and nothing else\n"
-         "usage: kestrova-build --check MANIFEST.ini|THEME.sdt\n"},
+         "usage: kestrova-build --check MANIFEST.ini|PROJECT_DIR|THEME.sdt\n"},
         {"no kestrova-check", folder / "alone/kestrova-build", "--check '" + missing + "'", 1,
          "kestrova-build: cannot check: kestrova-check is neither beside " + (folder / "alone") +
              "/ nor in its ../libexec/kestrova\n"},

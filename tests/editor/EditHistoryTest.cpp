@@ -87,12 +87,16 @@ protected:
 
 TEST_F(EditHistoryTest, UndoAndRedoGiveBackEveryKindOfStepExactly) {
     const std::string archive = folder / "out/Opened.sdt";
+    const std::string project = folder / "project";
     {
         // A theme to open, built in a run of its own.
         ChooseAll("opened wallpaper");
         editor->SetText(MetadataField::Title, "Opened");
         QuietReporter reporter;
         ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
+        editor->SetText(MetadataField::Title, "Project");
+        editor->ChooseSlotFile(7, Media("project.png", "project wallpaper"));
+        ASSERT_TRUE(editor->SaveProject(project));
         Reset();
     }
     const auto nothing = [](ThemeEditor&) {};
@@ -144,6 +148,20 @@ TEST_F(EditHistoryTest, UndoAndRedoGiveBackEveryKindOfStepExactly) {
              e.ChooseSlotFile(0, Media("a.mid", "MThd"));
          },
          [&](ThemeEditor& e) { e.OpenTheme(archive); }, StepName::Of(Kind::OpenTheme)},
+        {"clearing a slot",
+         [&](ThemeEditor& e) {
+             e.ChooseSlotFile(7, Media("a.png", "old"));
+             e.ChooseSlotFile(7, Media("b.png", "new"));
+             e.ChooseSlotFile(0, Media("a.mid", "MThd"));
+         },
+         [](ThemeEditor& e) { e.ClearSlot(7); }, StepName::OfClear(7)},
+        {"opening a project",
+         [&](ThemeEditor& e) {
+             e.SetText(MetadataField::Title, "Mine");
+             e.ChooseSlotFile(7, Media("a.png", "mine"));
+             e.ChooseSlotFile(5, Media("a.gif", "GIF89a"));
+         },
+         [&](ThemeEditor& e) { e.OpenProject(project); }, StepName::Of(Kind::OpenProject)},
         {"a new theme",
          [&](ThemeEditor& e) {
              e.OpenTheme(archive);
@@ -208,6 +226,65 @@ TEST_F(EditHistoryTest, ABuildAfterUndoPacksTheEarlierFile) {
     EXPECT_FALSE(editor->Document().IsChosen(37));
     EXPECT_FALSE(fs::exists(temp + "/standard_distlist_ringtone.bin"));
     EXPECT_FALSE(editor->Build({folder / "out", {}}, reporter));
+}
+
+TEST_F(EditHistoryTest, ABuildAfterUndoPacksTheEarlierFileWhereverTheBuildsFall) {
+    // Two themes to open, built in a run of their own.
+    for (const char* name : {"A", "X"}) {
+        Reset();
+        ChooseAll(std::string(name) + " from the archive");
+        editor->SetText(MetadataField::Title, name);
+        QuietReporter reporter;
+        ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
+    }
+    // Each word is one action: "A" and "B" choose that wallpaper; "openA" and "openX" open the
+    // theme built above.
+    struct Case {
+        std::vector<std::string> actions;
+        const char* packed; // the wallpaper the last build packs
+    };
+    const Case cases[] = {
+        {{"A", "build", "B", "undo", "build"}, "A"},
+        {{"A", "B", "build", "undo", "build"}, "A"},
+        {{"A", "build", "B", "build", "undo", "build"}, "A"},
+        {{"A", "B", "undo", "build", "redo", "build"}, "B"},
+        {{"A", "build", "B", "undo", "redo", "build"}, "B"},
+        {{"A", "build", "new", "undo", "build"}, "A"},
+        {{"openA", "build", "openX", "undo", "build"}, "A from the archive"},
+        {{"openA", "openX", "undo", "build", "build"}, "A from the archive"},
+        {{"openA", "B", "build", "new", "undo", "undo", "build", "build"}, "A from the archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.actions));
+        fs::remove_all(temp);
+        fs::remove_all(folder / "built");
+        fs::create_directories(folder / "built");
+        fs::create_directories(temp);
+        Reset();
+        editor->SetText(MetadataField::Title, "Last");
+        ChooseAll("before");
+        QuietReporter reporter;
+        for (const std::string& action : c.actions) {
+            if (action == "A" || action == "B") {
+                ASSERT_TRUE(editor->ChooseSlotFile(7, Media(action + ".png", action)));
+            } else if (action == "openA" || action == "openX") {
+                ASSERT_TRUE(editor->OpenTheme(folder / ("out/" + action.substr(4) + ".sdt")));
+            } else if (action == "new") {
+                editor->NewTheme(ThemeMetadata{});
+            } else if (action == "build") {
+                ASSERT_TRUE(editor->Build({folder / "built", {}}, reporter));
+            } else if (action == "undo") {
+                ASSERT_TRUE(editor->Undo());
+            } else {
+                ASSERT_TRUE(editor->Redo());
+            }
+        }
+        const std::string archive =
+            folder / ("built/" + editor->Document().Metadata().Title + ".sdt");
+        const ThemeContents built = ReadThemeContents(archive);
+        ASSERT_NE(built.archive.Find("idle_wallpaper.png"), nullptr);
+        EXPECT_EQ(built.archive.Find("idle_wallpaper.png")->data, c.packed);
+    }
 }
 
 TEST_F(EditHistoryTest, KeystrokesInOneFieldAreOneStepUntilTheFieldIsLeft) {

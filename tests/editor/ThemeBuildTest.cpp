@@ -206,13 +206,14 @@ TEST_F(ThemeBuild, FullThemePacksFortyEntriesInChoiceOrderAndEmptiesStaging) {
     EXPECT_EQ(DescriptorSources(ArchiveMember(Archive(), "config.spc")), listed);
     EXPECT_EQ(StagingContents(), std::vector<std::string>{});
 
-    // The staged files are gone, so nothing is left to build again without new choices.
-    EXPECT_TRUE(state().FilesList().empty());
-    const auto chosen = state().SlotChosen();
-    EXPECT_FALSE(std::any_of(chosen.begin(), chosen.end(), [](auto flag) { return flag != 0; }));
+    // The staged files are gone, but the theme stays as chosen and builds again.
+    EXPECT_EQ(state().FilesList().size(), listed.size());
+    EXPECT_TRUE(state().AllSlotsChosen());
     Recorder again;
-    EXPECT_FALSE(Build(again));
-    EXPECT_EQ(again.events, std::vector<std::string>{std::string(StatusNotEnoughElements)});
+    EXPECT_TRUE(Build(again));
+    EXPECT_EQ(again.events.back(), StatusDone);
+    EXPECT_EQ(DescriptorSources(ArchiveMember(Archive(), "config.spc")), listed);
+    EXPECT_EQ(ArchiveMember(Archive(), "standard_ringtone.mid"), noise);
 }
 
 TEST_F(ThemeBuild, CheckBoxDecidesWhichSchemeIsPacked) {
@@ -261,6 +262,7 @@ TEST_F(ThemeBuild, UpdateKeepsTheFilesThatMatchedOldEntriesStaged) {
     ChooseAll();
     ASSERT_TRUE(Build(reporter));
     // A later run under the same title: every slot again, one of them as a new kind of file.
+    NewTheme("Осень");
     ChooseAll();
     Choose(7, ".jpg", "a new wallpaper");
 

@@ -1,5 +1,6 @@
 #include "model/ThemeDocument.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,21 +66,25 @@ TEST(ThemeDocument, EveryListedFileBelongsToTheChoiceThatListedIt) {
               (SchemeChoice{true, "/media/mine.col", "/staging/SkinScheme.col"}));
 }
 
-TEST(ThemeDocument, ForgettingTheStagedFilesKeepsWhatTheFieldsShow) {
-    ThemeMetadata texts;
-    texts.Title = "Осень";
-    ThemeDocument document("/staging", texts);
-    for (int slot = 0; slot < SlotCount; ++slot)
-        document.RecordChoice(slot, Staged(slot, "/media/x.png", ".png"), true);
+TEST(ThemeDocument, ClearingASlotTakesOutItsEntriesAndNoOther) {
+    ThemeDocument document("/staging");
+    document.RecordChoice(7, Staged(7, "/media/a.png", ".png"), true);
+    document.RecordChoice(3, Staged(3, "/media/c.png", ".png"), true);
+    document.RecordChoice(7, Staged(7, "/media/b.gif", ".gif"), true);
+    document.RecordChoice(7, Staged(7, "/media/d.png", ".png"), false);
     document.RecordScheme({"/media/mine.col", "/staging/SkinScheme.col"});
-    document.SetUseDefaultScheme(false);
 
-    document.ForgetStagedFiles();
-
-    EXPECT_TRUE(document.FilesList().empty());
+    // Each staged file once, however many choices staged it.
+    std::vector<std::string> removed = document.ClearSlot(7);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{Staged(7, "", ".gif").stagedPath,
+                                                 Staged(7, "", ".png").stagedPath}));
+    EXPECT_EQ(document.FilesList(),
+              (PackageList{Staged(3, "", ".png").stagedPath, "/staging/SkinScheme.col"}));
     EXPECT_FALSE(document.IsChosen(7));
     EXPECT_EQ(document.CurrentFile(7), nullptr);
-    EXPECT_EQ(document.PickedPath(7), "/media/x.png");
-    EXPECT_EQ(document.Scheme(), (SchemeChoice{false, "/media/mine.col", ""}));
-    EXPECT_EQ(document.Metadata().Title, "Осень");
+    EXPECT_EQ(document.PickedPath(7), "");
+    EXPECT_TRUE(document.IsChosen(3));
+    EXPECT_EQ(document.PickedPath(3), "/media/c.png");
+    EXPECT_TRUE(document.ClearSlot(7).empty());
 }

@@ -119,6 +119,15 @@ void BuildTest::buildChecksAndCompleteBuild() {
     QVERIFY(python.waitForFinished(30000));
     QCOMPARE(python.readAllStandardError(), QByteArray());
     QCOMPARE(python.readAllStandardOutput().trimmed(), QByteArray("40 True"));
+
+    // The theme stays open after its build, and «Создать тему» builds it again.
+    QVERIFY(QFile::remove(archive));
+    progress->setValue(0);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY2(dialogs.errorTexts.isEmpty(), qPrintable(dialogs.errorTexts.join('\n')));
+    QCOMPARE(form.StatusText(), QString("Сделано!!!"));
+    QVERIFY(QFileInfo(archive).isFile());
+    QVERIFY(QDir(workspace.Temp()).entryList(QDir::Files).isEmpty());
 }
 
 void BuildTest::failedBuildShowsTheBoxAndFreesTheButton() {
@@ -190,6 +199,7 @@ void BuildTest::inputDuringBuildWaitsForItsEnd() {
     ChooseEverySlot(workspace, dialogs, form);
     Find<QLineEdit>(form, "TNEdit")->setText("busy");
     const int requests = dialogs.requests.size();
+    const PackageList listed = form.State().FilesList();
 
     // What the event loop delivers while the build runs: a second click, a slot choice, a
     // scheme choice and a close.
@@ -205,7 +215,7 @@ void BuildTest::inputDuringBuildWaitsForItsEnd() {
 
     QCOMPARE(form.StatusText(), QString("Сделано!!!"));
     QCOMPARE(dialogs.requests.size(), requests); // no dialog opened during the build
-    QVERIFY(form.State().FilesList().empty());
+    QCOMPARE(form.State().FilesList(), listed);  // the theme stays, with nothing added
     QVERIFY(QFileInfo(workspace.Program() + "busy.sdt").isFile());
     QVERIFY(form.isVisible());
     QTRY_VERIFY(!form.isVisible()); // the deferred close follows

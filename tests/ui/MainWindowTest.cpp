@@ -177,17 +177,20 @@ void MainWindowTest::windowFrameAndMenu() {
         menus << menu->text() + ": " + items.join(", ");
     }
     // Between "Файл", which keeps its one item, and "Справка": the theme as a whole.
-    QCOMPARE(menus, QStringList({"&Файл: &Выход",
-                                 "&Тема: &Открыть тему…, , Обзор темы…, Экраны телефона…, "
-                                 "Цветовая схема…, , "
-                                 "Папка с темами",
-                                 "П&равка: &Отменить, &Повторить", "&Язык: Русский, English",
-                                 "С&правка: Помощь, О программе"}));
+    QCOMPARE(
+        menus,
+        QStringList({"&Файл: &Выход",
+                     "&Тема: &Новая тема, &Открыть тему…, &Сохранить проект, "
+                     "Сохранить проект &как…, &Последние темы, , Обзор темы…, Экраны телефона…, "
+                     "Цветовая схема…, , "
+                     "Папка с темами",
+                     "П&равка: &Отменить, &Повторить", "&Язык: Русский, English",
+                     "С&правка: Помощь, О программе"}));
 
     QCOMPARE(form.StatusText(), QString("Вас приветствует Kestrova для Benq-Siemens EL71!"));
     QCOMPARE(Find(form, "StatusPanel0")->width(), 350);
     QCOMPARE(Text(Find(form, "StatusPanel1")), QString());
-    QCOMPARE(Find(form, "StatusPanel1")->width(), 50);
+    QCOMPARE(Find(form, "StatusPanel1")->width(), 120);
     auto* progress = Find<QProgressBar>(form, "ProgressBar1");
     QCOMPARE(progress->minimum(), 0);
     QCOMPARE(progress->maximum(), 100);

@@ -63,8 +63,8 @@ QPoint PointOf(PhoneScreensWindow& window, ScreenView* view, int screen, int slo
 
 // Sent straight to the view: the offscreen platform moves no cursor over a window.
 void MoveMouse(QWidget* view, QPoint point) {
-    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, point, view->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view, &move);
 }
 

@@ -329,12 +329,12 @@ void ThemeMenuTest::openingATheme() {
     form.show();
 
     auto* open = form.findChild<QAction*>("OpenThemeItem");
-    QCOMPARE(open->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(open->shortcut(), QKeySequence("Ctrl+O"));
     open->trigger();
 
     // Nothing was chosen yet, so nothing is asked.
     QVERIFY(dialogs.questions.isEmpty());
-    QCOMPARE(dialogs.requests.last().filters.first().patterns, QStringList{"*.sdt"});
+    QCOMPARE(dialogs.requests.last().filters.first().patterns, QStringList({"*.sdt", "theme.ini"}));
     QCOMPARE(Find<QLineEdit>(form, "TNEdit")->text(), QString("Зимняя"));
     QCOMPARE(Find<QLineEdit>(form, "TAEdit")->text(), QString("Морвейн"));
     QCOMPARE(Find<QLineEdit>(form, "Edit7")->text(), archive + "/idle_wallpaper.png");

@@ -17,14 +17,14 @@ def main():
     env = {name: value for name, value in os.environ.items()
            if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     cases = [
-        (["--help"], "usage: kestrova [THEME.sdt]\n"),
+        (["--help"], "usage: kestrova [THEME.sdt|PROJECT_DIR|theme.ini]\n"),
         (["--version"], f"Kestrova {version}\n"),
-        (["--help", "Theme.sdt"], "usage: kestrova [THEME.sdt]\n"),
-        (["-h"], "usage: kestrova [THEME.sdt]\n"),
+        (["--help", "Theme.sdt"], "usage: kestrova [THEME.sdt|PROJECT_DIR|theme.ini]\n"),
+        (["-h"], "usage: kestrova [THEME.sdt|PROJECT_DIR|theme.ini]\n"),
         (["Theme.sdt", "--version"], f"Kestrova {version}\n"),
     ]
     wrong = [
-        (["--bogus"], "kestrova: unknown option --bogus\nusage: kestrova [THEME.sdt]\n"),
+        (["--bogus"], "kestrova: unknown option --bogus\nusage: kestrova [THEME.sdt|PROJECT_DIR|theme.ini]\n"),
         (["-x", "Theme.sdt"], "kestrova: unknown option -x\n"),
         (["--version=2"], "kestrova: --version takes no value\n"),
         (["One.sdt", "Two.sdt"], "kestrova: only one theme, please\n"),

@@ -518,6 +518,14 @@
         <source>Подогнать…</source>
         <translation>Fit…</translation>
     </message>
+    <message>
+        <source>Выбрать файл…</source>
+        <translation>Choose a file…</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
@@ -733,10 +741,6 @@
         <translation>Open theme</translation>
     </message>
     <message>
-        <source>Тема EL71 (*.sdt)</source>
-        <translation>EL71 theme (*.sdt)</translation>
-    </message>
-    <message>
         <source>Открыть тему и отказаться от текущих изменений?</source>
         <translation>Open the theme and discard the current changes?</translation>
     </message>
@@ -827,6 +831,52 @@
     <message>
         <source>П&amp;равка</source>
         <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>Тема EL71 или проект (*.sdt theme.ini)</source>
+        <translation>EL71 theme or project (*.sdt theme.ini)</translation>
+    </message>
+    <message>
+        <source>&amp;Новая тема</source>
+        <translation>&amp;New theme</translation>
+    </message>
+    <message>
+        <source>&amp;Сохранить проект</source>
+        <translation>&amp;Save project</translation>
+    </message>
+    <message>
+        <source>Сохранить проект &amp;как…</source>
+        <translation>Save project &amp;as…</translation>
+    </message>
+    <message>
+        <source>&amp;Последние темы</source>
+        <translation>&amp;Recent themes</translation>
+    </message>
+    <message>
+        <source>«%1» больше нет: тема убрана из списка последних.</source>
+        <translation>“%1” is gone: it has been taken off the recent themes.</translation>
+    </message>
+    <message>
+        <source>Начать новую тему и отказаться от текущих изменений?</source>
+        <translation>Start a new theme and discard the current changes?</translation>
+    </message>
+    <message>
+        <source>Сохранить проект как</source>
+        <translation>Save project as</translation>
+    </message>
+    <message>
+        <source>Папка проекта</source>
+        <translation>Project folder</translation>
+    </message>
+    <message>
+        <source>В папке «%1» уже есть проект. Заменить его файлы этой темой?</source>
+        <translation>The folder “%1” already holds a project. Replace its files with this theme?</translation>
+    </message>
+    <message>
+        <source>Файлов, которые называет проект, нет; их элементы пусты:
+%1</source>
+        <translation>The project names files that are not there; their elements are empty:
+%1</translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,4 @@
-#include "BuildManifest.h"
+#include "ThemeManifest.h"
 
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
@@ -98,29 +98,41 @@ private:
 
 class ManifestReader {
 public:
-    explicit ManifestReader(std::string path) : path_(std::move(path)) {}
+    ManifestReader(std::string path, NamedFiles files) : path_(std::move(path)), files_(files) {}
 
     [[noreturn]] void Fail(int line, const std::string& problem) const {
         throw KestrovaError(path_ + ":" + std::to_string(line) + ": " + problem);
     }
 
-    // A file the manifest names must be there before anything is staged.
-    std::string ExistingFile(const IniEntry& entry) const {
+    // A file the manifest names must be there before anything is staged; an unfinished
+    // project's reader takes the ones that are not as gaps to report. Empty when it is missing.
+    std::string ExistingFile(const IniEntry& entry, int slot) {
         if (entry.value.empty())
             Fail(entry.line, "no file given for \"" + entry.key + "\"");
         std::string resolved = Resolve(ManifestFolder(path_), entry.value);
         struct stat info {};
+        std::string problem;
         if (stat(resolved.c_str(), &info) != 0)
-            Fail(entry.line, "file not found: \"" + entry.value + "\"");
-        if (!S_ISREG(info.st_mode))
-            Fail(entry.line, "not a file: \"" + entry.value + "\"");
-        return resolved;
+            problem = "file not found: \"" + entry.value + "\"";
+        else if (!S_ISREG(info.st_mode))
+            problem = "not a file: \"" + entry.value + "\"";
+        if (problem.empty())
+            return resolved;
+        if (files_ == NamedFiles::MustExist)
+            Fail(entry.line, problem);
+        missing_.push_back(MissingFile{slot, resolved, entry.line,
+                                       path_ + ":" + std::to_string(entry.line) + ": " + problem});
+        return {};
     }
+
+    std::vector<MissingFile> TakeMissing() { return std::move(missing_); }
 
     const std::string& Path() const { return path_; }
 
 private:
     std::string path_;
+    NamedFiles files_;
+    std::vector<MissingFile> missing_;
 };
 
 } // namespace
@@ -138,7 +150,8 @@ int SlotFromManifestKey(std::string_view key) {
     return -1;
 }
 
-BuildManifest ReadBuildManifest(const std::string& manifestPath, const UtcTime& today) {
+ThemeManifest ReadThemeManifest(const std::string& manifestPath, const ThemeMetadata& defaults,
+                                NamedFiles files) {
     // Without waiting: a named pipe given as the manifest must not hold the build until someone
     // writes to it. It is refused below, as is a device that never ends.
     FileHandle file = FileHandle::Open(manifestPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -149,14 +162,14 @@ BuildManifest ReadBuildManifest(const std::string& manifestPath, const UtcTime& 
         throw CannotRead(manifestPath, "it is not a regular file");
     if (static_cast<std::uint64_t>(info.st_size) > MaxManifestSize)
         throw CannotRead(manifestPath, TooLarge());
-    return ReadBuildManifest(file, manifestPath, today);
+    return ReadThemeManifest(file, manifestPath, defaults, files);
 }
 
-BuildManifest ReadBuildManifest(FileHandle& file, const std::string& manifestPath,
-                                const UtcTime& today) {
-    ManifestReader reader(manifestPath);
-    BuildManifest manifest;
-    manifest.Metadata.Published = DefaultPublicationDate(today);
+ThemeManifest ReadThemeManifest(FileHandle& file, const std::string& manifestPath,
+                                const ThemeMetadata& defaults, NamedFiles files) {
+    ManifestReader reader(manifestPath, files);
+    ThemeManifest manifest;
+    manifest.Metadata = defaults;
     std::map<std::string, std::string*> themeKeys;
     for (const MetadataFieldInfo& field : MetadataFields)
         if (!field.manifestKey.empty())
@@ -205,12 +218,13 @@ BuildManifest ReadBuildManifest(FileHandle& file, const std::string& manifestPat
             int slot = SlotFromManifestKey(entry->key);
             if (slot < 0)
                 reader.Fail(line, "unknown slot \"" + entry->key + "\"");
-            manifest.Choices.push_back(SlotChoice{slot, reader.ExistingFile(*entry), line});
+            if (std::string path = reader.ExistingFile(*entry, slot); !path.empty())
+                manifest.Choices.push_back(SlotChoice{slot, std::move(path), line});
         } else if (section == "scheme") {
             if (key != "file")
                 reader.Fail(line, "unknown key \"" + entry->key + "\" in [scheme]");
-            manifest.SchemeFile = reader.ExistingFile(*entry);
-            manifest.SchemeLine = line;
+            manifest.SchemeFile = reader.ExistingFile(*entry, SchemeFileSlot);
+            manifest.SchemeLine = manifest.SchemeFile.empty() ? 0 : line;
         } else {
             reader.Fail(line, "unknown section [" + entry->section + "]");
         }
@@ -218,5 +232,82 @@ BuildManifest ReadBuildManifest(FileHandle& file, const std::string& manifestPat
     // Without it the title is empty and the archive a hidden ".sdt"; "title=" alone is a choice.
     if (!hasTheme)
         throw KestrovaError(manifestPath + ": the manifest has no [theme] section");
+    manifest.MissingFiles = reader.TakeMissing();
     return manifest;
+}
+
+namespace {
+
+bool ReadsBackAs(const std::string& written, const std::string& text) {
+    IniFile ini = IniFile::Parse("[s]\nk=" + written + "\n", InlineComments::Stripped);
+    return ini.Entries().size() == 1 && ini.Entries()[0].value == text;
+}
+
+// A manifest value that reads back as the text: bare when it can be, else in whichever quotes
+// keep blanks at its ends and a " ;" inside from being taken for a remark. A line cannot hold
+// a line break, so those become blanks and the caller is told.
+std::string ManifestValue(std::string text, std::vector<InexactText>& inexact) {
+    bool lineBreaks = false;
+    for (char& c : text)
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+            lineBreaks = true;
+        }
+    if (lineBreaks)
+        inexact.push_back(InexactText::LineBreaks);
+    for (std::string written : {text, "\"" + text + "\"", "'" + text + "'"})
+        if (ReadsBackAs(written, text))
+            return written;
+    if (!lineBreaks)
+        inexact.push_back(InexactText::LineBreaks);
+    return text;
+}
+
+// A theme's text as a rebuild can write it into config.spc (ThemeTextBytes): what Windows-1251
+// lacks (U+FFFD for a byte it leaves undefined, say) and control characters other than tab and
+// line breaks become "_", and the caller is told.
+std::string CodePageText(const std::string& text, std::vector<InexactText>& inexact) {
+    std::string written =
+        ToUtf8(FromUtf8(text, CodePage::Windows1251, '_').bytes, CodePage::Windows1251);
+    // In UTF-8 these are single bytes: no byte of a longer character is below 0x80.
+    for (char& c : written) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F)
+            c = '_';
+    }
+    if (written != text)
+        inexact.push_back(InexactText::NotInCodePage);
+    return written;
+}
+
+} // namespace
+
+void ThemeManifestWriter::Section(std::string_view name) {
+    if (!text_.empty())
+        text_ += "\n";
+    // Appended piece by piece: GCC 12 at -O3 warns wrongly about "[" + std::string.
+    text_ += '[';
+    text_ += name;
+    text_ += "]\n";
+}
+
+void ThemeManifestWriter::Line(std::string_view key, const std::string& value) {
+    std::vector<InexactText> inexact;
+    text_ += std::string(key) + "=" + ManifestValue(value, inexact) + "\n";
+    Tell(key, inexact);
+}
+
+void ThemeManifestWriter::TextLine(std::string_view key, const std::string& value) {
+    std::vector<InexactText> inexact;
+    text_ += std::string(key) + "=" + ManifestValue(CodePageText(value, inexact), inexact) + "\n";
+    Tell(key, inexact);
+}
+
+void ThemeManifestWriter::Comment(std::string_view text) {
+    text_ += "; " + std::string(text) + "\n";
+}
+
+void ThemeManifestWriter::Tell(std::string_view key, const std::vector<InexactText>& inexact) {
+    for (InexactText why : inexact)
+        inexact_.push_back(InexactValue{std::string(key), why});
 }
