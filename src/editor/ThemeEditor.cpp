@@ -1,7 +1,9 @@
 #include "ThemeEditor.h"
 
 #include "StartTime.h"
+#include "system/DosTime.h"
 #include "system/Errors.h"
+#include "system/FileHandle.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
 #include "system/SystemCalls.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <sys/stat.h>
 #include <type_traits>
 
 namespace {
@@ -152,7 +155,8 @@ void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
 
 bool ThemeEditor::HasWork() const {
     const SchemeChoice scheme = document_.Scheme();
-    return document_.Metadata() != startTexts_ || scheme.useDefault != startScheme_.useDefault ||
+    return unsaved_ || document_.Metadata() != startTexts_ ||
+           scheme.useDefault != startScheme_.useDefault ||
            scheme.pickedPath != startScheme_.pickedPath || document_.PickedPaths() != startPicked_;
 }
 
@@ -295,12 +299,43 @@ std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path) {
     });
 }
 
+std::optional<OpenedProject> ThemeEditor::RestoreRecovery(const std::string& folder) {
+    std::optional<OpenedProject> opened = OpenProject(folder);
+    if (!opened)
+        return opened;
+    // The staged copies are the recovery's bytes, which later builds stage again from memory,
+    // as an opened archive's entries, once the folder is gone.
+    const auto kept = std::make_shared<ThemeArchive>();
+    std::vector<std::string> sources;
+    for (const PackageEntry& entry : document_.Entries()) {
+        const SlotFile& file = entry.file;
+        if (std::find(sources.begin(), sources.end(), file.sourcePath) != sources.end())
+            continue;
+        struct stat info {};
+        FileHandle staged = OpenFileToRead(file.stagedPath, info);
+        ThemeArchiveEntry bytes;
+        bytes.name = std::string(FileNamePart(file.stagedPath));
+        bytes.dosDateTime = DosDateTimeFromUnix(info.st_mtime).value_or(0);
+        bytes.data.resize(static_cast<std::size_t>(info.st_size));
+        const ssize_t got = staged.ReadFull(bytes.data.data(), bytes.data.size());
+        if (got != info.st_size)
+            throw StreamError::Read();
+        kept->entries.push_back(std::move(bytes));
+        sources.push_back(file.sourcePath);
+    }
+    for (std::size_t i = 0; i < sources.size(); ++i)
+        archiveSources_[sources[i]] = {kept, i};
+    unsaved_ = true;
+    return opened;
+}
+
 std::optional<SavedProject> ThemeEditor::SaveProject(const std::string& folder) {
     if (building_)
         return std::nullopt;
     if (stagedFilesPacked_)
         StageAgain();
     SavedProject saved = WriteThemeProject(folder, ProjectOfDocument(document_));
+    unsaved_ = false;
     // Saved, the theme is as its project has it: nothing yet to lose.
     startTexts_ = document_.Metadata();
     startPicked_ = document_.PickedPaths();
@@ -416,5 +451,6 @@ void ThemeEditor::StageAgain() {
 void ThemeEditor::ForgetSources() {
     // The archives opened before stay: undo can bring back a theme whose later builds stage
     // its entries again from them.
+    unsaved_ = false;
     stagedFilesPacked_ = false;
 }

@@ -74,6 +74,9 @@ public:
     /// a choice throws them. Refused (nullopt) while a build runs. A change of the whole
     /// document.
     std::optional<OpenedProject> OpenProject(const std::string& path);
+    /// Opens the recovery a run left in folder as OpenProject opens a project, keeping its files'
+    /// bytes for later builds so that the folder can go, and with its work unsaved.
+    std::optional<OpenedProject> RestoreRecovery(const std::string& folder);
     /// Writes the theme into folder as a project (WriteThemeProject) from its staged files,
     /// staged again first when a build has packed and deleted them. Throws KestrovaError;
     /// refused (nullopt) while a build runs.
@@ -158,6 +161,8 @@ private:
     bool building_ = false;
     // By the path a field shows, "<archive>/<entry>", for the files an opened theme staged.
     std::map<std::string, ArchiveSource> archiveSources_;
+    // A restored theme is unsaved work, whatever it holds, until it is saved or replaced.
+    bool unsaved_ = false;
     // Set once a build has deleted the staged files it packed.
     bool stagedFilesPacked_ = false;
 };

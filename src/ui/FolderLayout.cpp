@@ -126,7 +126,7 @@ Environment ReadEnvironment() {
         return std::string(value ? value : "");
     };
     Environment env{variable("HOME"), variable("XDG_DATA_HOME"), variable("XDG_CONFIG_HOME"),
-                    variable("XDG_DOCUMENTS_DIR")};
+                    variable("XDG_DOCUMENTS_DIR"), variable("XDG_STATE_HOME")};
     if (env.home.empty()) {
         std::vector<char> buffer(16384);
         struct passwd entry {};
@@ -145,7 +145,8 @@ FolderLayout PortableLayout(const std::string& programFolder) {
             .tempDir = folder + "temp",
             .themesFolder = folder,
             .logPath = std::string(LogFileName),
-            .installed = false};
+            .installed = false,
+            .stateFolder = {}};
 }
 
 std::string InstalledDataFolder(const std::string& programFolder) {
@@ -159,15 +160,20 @@ FolderLayout ChooseFolderLayout(const std::string& programFolder, const std::str
         IsFile(WithSeparator(programFolder) + std::string(DescriptionsFileName));
     const bool dataShared = IsFile(sharedData + std::string(DescriptionsFileName));
     const bool installed = !FolderWritable(programFolder) || (!dataBeside && dataShared);
-    if (!installed)
-        return PortableLayout(programFolder);
+    // Without a usable HOME the root folder stands in.
+    const std::string home = Absolute(env.home) ? WithoutSeparator(Normal(env.home)) : "/";
+    const std::string stateFolder =
+        Join(XdgFolder(env.xdgStateHome, Join(home, ".local/state")), "kestrova");
+    if (!installed) {
+        FolderLayout layout = PortableLayout(programFolder);
+        layout.stateFolder = stateFolder;
+        return layout;
+    }
 
     // A read-only copy that carries its data beside it (/opt/kestrova, a CD) still reads it there.
     const std::string dataFolder =
         dataBeside && !dataShared ? WithSeparator(programFolder) : sharedData;
 
-    // Without a usable HOME the root folder stands in.
-    const std::string home = Absolute(env.home) ? WithoutSeparator(Normal(env.home)) : "/";
     const std::string userFolder =
         Join(XdgFolder(env.xdgDataHome, Join(home, ".local/share")), "kestrova");
     const std::string configHome = XdgFolder(env.xdgConfigHome, Join(home, ".config"));
@@ -185,7 +191,8 @@ FolderLayout ChooseFolderLayout(const std::string& programFolder, const std::str
             .tempDir = Join(userFolder, "temp"),
             .themesFolder = WithSeparator(Join(documents, "Kestrova")),
             .logPath = logHere ? std::string(LogFileName) : Join(userFolder, LogFileName),
-            .installed = true};
+            .installed = true,
+            .stateFolder = stateFolder};
 }
 
 void CreateUserFolders(const FolderLayout& layout) {

@@ -11,6 +11,7 @@ struct Environment {
     std::string xdgDataHome;     // XDG_DATA_HOME
     std::string xdgConfigHome;   // XDG_CONFIG_HOME
     std::string xdgDocumentsDir; // XDG_DOCUMENTS_DIR
+    std::string xdgStateHome;    // XDG_STATE_HOME
 };
 
 /// The process's environment; HOME falls back to the password database when unset.
@@ -23,9 +24,11 @@ struct FolderLayout {
     std::string themesFolder; // where archives are written; ends with a separator
     std::string logPath;      // trelvask.log; a bare name is resolved against the current folder
     bool installed = false;
+    std::string stateFolder; // where the recovery of an unsaved theme is kept; empty for none
 };
 
-/// Everything beside the program, as a copy run from a folder it may write to keeps it.
+/// Everything beside the program, as a copy run from a folder it may write to keeps it; no
+/// recovery.
 FolderLayout PortableLayout(const std::string& programFolder);
 
 /// The data folder of an installed copy whose programs are in programFolder (<prefix>/bin/).
@@ -34,7 +37,8 @@ std::string InstalledDataFolder(const std::string& programFolder);
 /// Picks the layout. A copy counts as installed when its folder is not writable, or when it has
 /// no descr.ini beside it but its data folder has one (an install into a prefix the user owns).
 /// An installed copy reads descr.ini and help.chm from its data folder, or from its own folder
-/// when only that one holds descr.ini. programFolder and currentFolder are absolute.
+/// when only that one holds descr.ini. programFolder and currentFolder are absolute. Either
+/// keeps the recovery in the user's state folder, which outlives a copy run from anywhere.
 FolderLayout ChooseFolderLayout(const std::string& programFolder, const std::string& currentFolder,
                                 const Environment& env);
 

@@ -14,6 +14,7 @@
 #include "Translations.h"
 #include "UserDialogs.h"
 #include "WebLinks.h"
+#include "editor/RecoveryProject.h"
 #include "editor/SlotDescriptions.h"
 #include "editor/StartTime.h"
 #include "system/Errors.h"
@@ -192,6 +193,30 @@ TForm1::TForm1(UserDialogs& dialogs, FolderLayout layout, QWidget* parent)
     editor_.Subscribe([this](const DocumentChange& change) { Refresh(change); });
     editor_.Subscribe([this](const DocumentChange&) { ShowProjectName(); });
     Guarded(&TForm1::FormCreate);
+    if (!layout_.stateFolder.empty()) {
+        recoveryFolder_ = std::make_unique<RecoveryFolder>(layout_.stateFolder);
+        recoverySaver_ = std::make_unique<RecoverySaver>([this](const ThemeDocument& document) {
+            std::string project;
+            bool wanted = false;
+            {
+                std::lock_guard lock(recoveryMutex_);
+                project = recoveryProject_;
+                wanted = recoveryWanted_;
+            }
+            // A theme that is all saved, or not begun, has nothing to recover.
+            if (wanted)
+                WriteRecovery(recoveryFolder_->Path(), document, project);
+            else
+                recoveryFolder_->Remove();
+        });
+        // After the start-up's own new theme, which is nothing to recover.
+        editor_.Subscribe([this](const DocumentChange&) { KeepRecovery(); });
+    }
+    FindLeftRecovery();
+    if (!leftRecovery_.isEmpty())
+        ShowNote([] {
+            return tr("Есть несохранённая тема: «Тема» → «Восстановить несохранённую тему».");
+        });
     if (staging_.HeldElsewhere()) {
         const QString shared = QDir::toNativeSeparators(FromStd(layout_.tempDir));
         const QString own = QDir::toNativeSeparators(FromStd(staging_.Path()));
@@ -349,6 +374,8 @@ void TForm1::RedoClick() {
 void TForm1::TCButtonClick() {
     if (building_)
         return;
+    // The build deletes the staged files it packs: the recovery copies them first.
+    FlushRecovery();
     building_ = true;
     TCButton->setEnabled(false);
     RefreshEditMenu();
@@ -518,6 +545,7 @@ void TForm1::OpenThemeFile(const QString& path) {
         return;
     projectFolder_.clear();
     ShowProjectName();
+    KeepRecovery();
     RememberTheme(QFileInfo(path).absoluteFilePath());
     if (opened->lastPicture >= 0)
         ShowInPreview(opened->lastPicture);

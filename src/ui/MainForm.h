@@ -5,12 +5,16 @@
 #include "Captions.h"
 #include "FolderLayout.h"
 #include "HeldStagingFolder.h"
+#include "editor/RecoveryFolder.h"
+#include "editor/RecoverySaver.h"
 #include "editor/ThemeEditor.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 class ClickLabel;
 class ElidedLabel;
@@ -101,6 +105,13 @@ public:
     void OpenRecentTheme(const QString& path);
     /// «Очистить» on a slot's field.
     void ClearSlotClick(int slot);
+    /// «Восстановить несохранённую тему»: the theme a run that ended without saving it left,
+    /// opened as unsaved work and bound to its project again; its recovery is then removed.
+    void RestoreRecoveryClick();
+    /// The recovery a run left that RestoreRecoveryClick restores; empty when there is none.
+    QString LeftRecovery() const { return leftRecovery_; }
+    /// Waits until this window's own recovery is written as the theme is now.
+    void FlushRecovery();
     /// The open project's folder; empty while the theme is no project.
     QString ProjectFolder() const { return projectFolder_; }
     /// The status bar's panel with the project's name, «*» after it while it has unsaved work.
@@ -173,6 +184,12 @@ private:
     QString OpenProjectFile(const QString& path);
     void SaveProjectInto(const QString& folder);
     void ShowProjectName();
+    /// Looks for recoveries dead runs left, removing those their projects have been saved over
+    /// since, and enables «Восстановить несохранённую тему» for the newest of the rest.
+    void FindLeftRecovery();
+    /// Has this window's recovery written as the theme is now, off the window's thread, or
+    /// removed when the theme holds no unsaved work.
+    void KeepRecovery();
     void RememberTheme(const QString& path);
     void FillRecentMenu();
 
@@ -223,6 +240,15 @@ private:
     QStatusBar* StatusBar1 = nullptr;
     QLabel* statusPanel0_ = nullptr;
     ElidedLabel* statusPanel2_ = nullptr;
+    QAction* restoreItem_ = nullptr;
+    QString leftRecovery_;
+    // This window's recovery: what the saver's worker writes next, guarded by recoveryMutex_. The
+    // saver is last, so it has written what was posted before the rest goes.
+    std::unique_ptr<RecoveryFolder> recoveryFolder_;
+    std::mutex recoveryMutex_;
+    std::string recoveryProject_;
+    bool recoveryWanted_ = false;
+    std::unique_ptr<RecoverySaver> recoverySaver_;
     QAction* undoItem_ = nullptr;
     QAction* redoItem_ = nullptr;
     QAction* russianItem_ = nullptr;

@@ -169,6 +169,10 @@ void TForm1::CreateMenu() {
     captions_.Bind(QT_TR_NOOP("&Последние темы"),
                    [this](const QString& text) { recentMenu_->setTitle(text); });
     FillRecentMenu();
+    restoreItem_ =
+        AddItem(theme, "RestoreRecoveryItem", QT_TR_NOOP("&Восстановить несохранённую тему"),
+                &TForm1::RestoreRecoveryClick);
+    restoreItem_->setEnabled(false);
     theme->addSeparator();
     AddItem(theme, "OverviewItem", QT_TR_NOOP("Обзор темы…"), &TForm1::OverviewClick)
         ->setShortcut(Qt::Key_F5);

@@ -128,6 +128,7 @@ void TForm1::SaveProjectInto(const QString& folder) {
     projectFolder_ = folder;
     RememberTheme(folder);
     ShowProjectName();
+    KeepRecovery();
 }
 
 QString TForm1::ProjectPanelText() const {
@@ -152,6 +153,7 @@ QString TForm1::OpenProjectFile(const QString& path) {
         return {};
     projectFolder_ = ProjectFolderOf(path);
     ShowProjectName();
+    KeepRecovery();
     if (opened->lastPicture >= 0)
         ShowInPreview(opened->lastPicture);
     if (!opened->missingFiles.empty()) {

@@ -3,10 +3,15 @@
 
 #include "TestSupport.h"
 #include "editor/RecoveryFolder.h"
+#include "editor/RecoveryProject.h"
 #include "editor/RecoverySaver.h"
+#include "editor/ThemeEditor.h"
 #include "system/Errors.h"
+#include "theme/ThemeContents.h"
+#include "theme/ThemeProject.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -93,4 +98,99 @@ TEST(RecoverySaver, AFailedWriteIsNamedAndTheNextOneWritesAllTheSame) {
     saver.Flush();
     EXPECT_EQ(saver.LastProblem(), "");
     EXPECT_EQ(calls, 2);
+}
+
+namespace {
+
+struct QuietReporter : BuildReporter {
+    void SetStatus(BuildStatus) override {}
+    void SetProgress(int) override {}
+    void Warn(BuildWarning, const std::string&) override {}
+};
+
+} // namespace
+
+TEST(RecoveryProject, RestoredThemeIsTheOneWrittenAndBuildsAfterItsFolderIsGone) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "temp");
+    fs::create_directories(folder / "media");
+    fs::create_directories(folder / "out");
+    ThemeEditor editor(folder / "temp");
+    editor.SetText(MetadataField::Title, "Осень");
+    editor.SetText(MetadataField::Author, "Морвейн");
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const std::string media = folder / ("media/" + std::to_string(slot) + ".bin");
+        test::WriteFile(media, "slot " + std::to_string(slot));
+        editor.ChooseSlotFile(slot, media);
+    }
+    const std::string recovery = folder / "state/recovery-Test00";
+    WriteRecovery(recovery, editor.Document(), folder / "project");
+    EXPECT_EQ(RecoveryProjectOf(recovery), folder / "project");
+    QuietReporter reporter;
+    ASSERT_TRUE(editor.Build({folder / "out", {}}, reporter));
+    const ThemeContents before = ReadThemeContents(folder / "out/Осень.sdt");
+
+    fs::create_directories(folder / "temp2");
+    ThemeEditor restored(folder / "temp2");
+    ASSERT_TRUE(restored.RestoreRecovery(recovery));
+    fs::remove_all(recovery);
+    EXPECT_EQ(restored.Document().Metadata(), editor.Document().Metadata());
+    for (int slot = 0; slot < SlotCount; ++slot)
+        EXPECT_TRUE(restored.Document().IsChosen(slot)) << slot;
+    EXPECT_TRUE(restored.HasWork());
+    // Twice: the second build stages the files again, from the bytes kept in memory.
+    for (int build = 0; build < 2; ++build) {
+        fs::remove_all(folder / "out");
+        fs::create_directories(folder / "out");
+        ASSERT_TRUE(restored.Build({folder / "out", {}}, reporter)) << build;
+        const ThemeContents again = ReadThemeContents(folder / "out/Осень.sdt");
+        ASSERT_EQ(again.archive.entries.size(), before.archive.entries.size());
+        for (std::size_t i = 0; i < before.archive.entries.size(); ++i) {
+            if (before.archive.entries[i].name == "config.spc")
+                continue;
+            EXPECT_EQ(again.archive.entries[i].name, before.archive.entries[i].name);
+            EXPECT_EQ(again.archive.entries[i].data, before.archive.entries[i].data);
+        }
+    }
+}
+
+TEST(RecoveryProject, ARecoveryIsOutdatedOnceItsProjectIsSavedAfterIt) {
+    test::TempFolder folder;
+    const std::string recovery = folder / "recovery-Test00";
+    const ThemeDocument document = Titled("Осень");
+    struct Case {
+        const char* what;
+        std::string project;
+        bool savedAfter;
+        bool outdated;
+    };
+    const Case cases[] = {
+        {"no project", "", true, false},
+        {"saved before the recovery", folder / "project", false, false},
+        {"saved after it", folder / "project", true, true},
+        {"a project that is gone", folder / "gone", true, false},
+        {"a name with a line break", folder / "two\nlines", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(recovery);
+        fs::remove_all(folder / "project");
+        fs::create_directories(folder / "project");
+        fs::create_directories(folder / "two\nlines");
+        const auto save = [&] {
+            WriteThemeProject(folder / "project", ThemeProject{document.Metadata(), {}, {}});
+            WriteThemeProject(folder / "two\nlines", ThemeProject{document.Metadata(), {}, {}});
+        };
+        if (!c.savedAfter)
+            save();
+        WriteRecovery(recovery, document, c.project);
+        if (c.savedAfter) {
+            // Past the file system's time resolution.
+            fs::last_write_time(recovery + "/theme.ini",
+                                fs::file_time_type::clock::now() - std::chrono::seconds(5));
+            save();
+        }
+        EXPECT_EQ(RecoveryOutdated(recovery), c.outdated);
+    }
+    EXPECT_EQ(RecoveryProjectOf(folder / "nowhere"), "");
 }

@@ -42,8 +42,9 @@ FolderLayout ChooseAsOrdinaryUser(const std::string& programFolder,
         }
         const FolderLayout layout = ChooseFolderLayout(programFolder, currentFolder, env);
         std::string out;
-        for (const std::string* field : {&layout.dataFolder, &layout.helpPath, &layout.tempDir,
-                                         &layout.themesFolder, &layout.logPath})
+        for (const std::string* field :
+             {&layout.dataFolder, &layout.helpPath, &layout.tempDir, &layout.themesFolder,
+              &layout.logPath, &layout.stateFolder})
             out += *field + '\0';
         out += layout.installed ? '1' : '0';
         _exit(write(pipeFds[1], out.data(), out.size()) == ssize_t(out.size()) ? 0 : 4);
@@ -65,9 +66,10 @@ FolderLayout ChooseAsOrdinaryUser(const std::string& programFolder,
         fields.push_back(in.substr(start, end - start));
         start = end + 1;
     }
-    if (fields.size() != 5)
+    if (fields.size() != 6)
         throw std::runtime_error("the child sent a broken layout");
-    return {fields[0], fields[1], fields[2], fields[3], fields[4], in.substr(start) == "1"};
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], in.substr(start) == "1",
+            fields[5]};
 }
 
 } // namespace
@@ -106,7 +108,7 @@ protected:
 };
 
 TEST_F(FolderLayoutChoice, PortableCopiesKeepEverythingBesideTheProgram) {
-    const Environment env{root / "home", root / "home/data", "", ""};
+    const Environment env{root / "home", root / "home/data", "", "", ""};
     for (const char* folder : {"build/bin/", "bare/"}) {
         const std::string program = root / folder;
         const FolderLayout layout = ChooseAsOrdinaryUser(program, root / "home/", env);
@@ -118,6 +120,26 @@ TEST_F(FolderLayoutChoice, PortableCopiesKeepEverythingBesideTheProgram) {
         // The home rule is the installed copy's; a portable copy logs where it is started.
         EXPECT_EQ(layout.logPath, "trelvask.log") << folder;
     }
+}
+
+// A recovery outlives a copy run from anywhere, so every copy keeps it in the user's folder.
+TEST_F(FolderLayoutChoice, TheRecoveryIsKeptInTheUsersStateFolder) {
+    const std::string home = root / "home";
+    for (const std::string& program : {root / "build/bin/", root / "prefix/bin/"}) {
+        EXPECT_EQ(ChooseAsOrdinaryUser(program, home + "/", {home, "", "", "", ""}).stateFolder,
+                  home + "/.local/state/kestrova")
+            << program;
+        EXPECT_EQ(ChooseAsOrdinaryUser(program, home + "/", {home, "", "", "", root / "state"})
+                      .stateFolder,
+                  root / "state/kestrova")
+            << program;
+        // A relative one is ignored, as the other XDG variables are.
+        EXPECT_EQ(
+            ChooseAsOrdinaryUser(program, home + "/", {home, "", "", "", "state"}).stateFolder,
+            home + "/.local/state/kestrova")
+            << program;
+    }
+    EXPECT_EQ(PortableLayout(root / "build/bin/").stateFolder, "");
 }
 
 TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
@@ -135,7 +157,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"all XDG folders set",
          root / "usr/bin/",
          home + "/work/",
-         {home, root / "home/data", root / "home/conf", ""},
+         {home, root / "home/data", root / "home/conf", "", ""},
          "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n",
          usrData,
          home + "/data/kestrova/temp",
@@ -144,7 +166,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"defaults, started in the home folder",
          root / "usr/bin/",
          home + "/",
-         {home, "", "", ""},
+         {home, "", "", "", ""},
          "",
          usrData,
          home + "/.local/share/kestrova/temp",
@@ -153,7 +175,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"documents folder from the default config folder",
          root / "usr/bin/",
          home + "/work/",
-         {home, "", "", ""},
+         {home, "", "", "", ""},
          "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n",
          usrData,
          home + "/.local/share/kestrova/temp",
@@ -162,7 +184,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"XDG_DOCUMENTS_DIR from the environment wins",
          root / "usr/bin/",
          home + "/work/",
-         {home, "", "", "/srv/papers/"},
+         {home, "", "", "/srv/papers/", ""},
          "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n",
          usrData,
          home + "/.local/share/kestrova/temp",
@@ -171,7 +193,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"relative XDG variables do not count",
          root / "usr/bin/",
          home + "/work/",
-         {home, "data", "conf", "docs"},
+         {home, "data", "conf", "docs", ""},
          "",
          usrData,
          home + "/.local/share/kestrova/temp",
@@ -180,7 +202,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"started in a folder it cannot write",
          root / "usr/bin/",
          root / "readonly/",
-         {home, root / "home/data", "", ""},
+         {home, root / "home/data", "", "", ""},
          "",
          usrData,
          home + "/data/kestrova/temp",
@@ -189,7 +211,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"HOME through a link, started in the real home",
          root / "usr/bin/",
          home + "/",
-         {root / "homelink", "", "", ""},
+         {root / "homelink", "", "", "", ""},
          "",
          usrData,
          root / "homelink/.local/share/kestrova/temp",
@@ -198,7 +220,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"a read-only copy with its data beside it",
          root / "opt/kestrova/",
          home + "/work/",
-         {home, "", "", ""},
+         {home, "", "", "", ""},
          "",
          root / "opt/kestrova/",
          home + "/.local/share/kestrova/temp",
@@ -207,7 +229,7 @@ TEST_F(FolderLayoutChoice, InstalledCopiesUseTheUsersFolders) {
         {"a prefix the user owns",
          root / "prefix/bin/",
          home + "/work/",
-         {home, "", "", ""},
+         {home, "", "", "", ""},
          "",
          root / "prefix/share/kestrova/",
          home + "/.local/share/kestrova/temp",
@@ -242,7 +264,8 @@ protected:
                 home + "/.local/share/kestrova/temp",
                 home + "/Документы/Kestrova/",
                 "trelvask.log",
-                true};
+                true,
+                {}};
     }
 
     static mode_t Mode(const std::string& path) {
@@ -341,6 +364,6 @@ TEST_F(UserFolders, StagingFolderOfAnotherUserIsRefused) {
 TEST_F(UserFolders, PortableLayoutMakesNothing) {
     // Beside the program "temp" must already be there; it is neither made nor tested.
     const std::string program = root / "bin/";
-    CreateUserFolders({program, "help.chm", program + "temp", program, "trelvask.log", false});
+    CreateUserFolders({program, "help.chm", program + "temp", program, "trelvask.log", false, {}});
     EXPECT_FALSE(fs::exists(program));
 }

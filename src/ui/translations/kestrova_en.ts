@@ -878,6 +878,18 @@
         <translation>The project names files that are not there; their elements are empty:
 %1</translation>
     </message>
+    <message>
+        <source>Есть несохранённая тема: «Тема» → «Восстановить несохранённую тему».</source>
+        <translation>There is an unsaved theme: “Theme” → “Restore unsaved theme”.</translation>
+    </message>
+    <message>
+        <source>&amp;Восстановить несохранённую тему</source>
+        <translation>Restore &amp;unsaved theme</translation>
+    </message>
+    <message>
+        <source>Восстановить несохранённую тему и отказаться от текущих изменений?</source>
+        <translation>Restore the unsaved theme and discard the current changes?</translation>
+    </message>
 </context>
 <context>
     <name>ThemeOverview</name>
