@@ -364,11 +364,30 @@ void TForm1::RefreshEditMenu() {
 }
 
 void TForm1::UndoClick() {
-    editor_.Undo();
+    const std::optional<StepName> step = editor_.UndoName();
+    if (editor_.Undo())
+        RedrawPreview(*step);
 }
 
 void TForm1::RedoClick() {
-    editor_.Redo();
+    const std::optional<StepName> step = editor_.RedoName();
+    if (editor_.Redo())
+        RedrawPreview(*step);
+}
+
+void TForm1::RedrawPreview(const StepName& step) {
+    // A choice taken back or made again shows as a choice does; a theme replaced keeps the
+    // preview's slot, with its picture as it is now.
+    const bool ofSlot = step.kind == StepName::Kind::Choice || step.kind == StepName::Kind::Clear;
+    const int slot = ofSlot ? step.slot : previewSlot_;
+    if (slot < 0 || SlotLayouts[slot].kind != skPicture)
+        return;
+    if (editor_.Document().CurrentFile(slot)) {
+        ShowInPreview(slot);
+    } else if (slot == previewSlot_) {
+        Image2->hide();
+        previewSlot_ = -1;
+    }
 }
 
 void TForm1::TCButtonClick() {

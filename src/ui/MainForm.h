@@ -151,6 +151,8 @@ private:
     void CreateEditMenu(QMenuBar* bar);
     /// «Отменить» and «Повторить» name the steps they would take, enabled when there is one.
     void RefreshEditMenu();
+    /// The preview after undo or redo of step: the picture the theme has now where it changed.
+    void RedrawPreview(const StepName& step);
     void CreateSettingsPage(QWidget* page);
     void CreateSlotPages();
     void CreateColourSchemeGroup(QWidget* client);
@@ -232,6 +234,8 @@ private:
     std::array<SlotField*, SlotCount> slotFields_{};
     QFrame* Panel2 = nullptr;
     QLabel* Image2 = nullptr;
+    /// The slot whose picture the preview shows; -1 while it shows none.
+    int previewSlot_ = -1;
     QPushButton* TCButton = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QLineEdit* CSEdit = nullptr;

@@ -62,11 +62,13 @@ void TForm1::ShowInPreview(int slot) {
     if (layout.kind != skPicture || !file)
         return;
     Image2->hide();
+    previewSlot_ = -1;
     // The staged copy is loaded; a failure names the file the user chose.
     Image2->setPixmap(QPixmap::fromImage(
         LoadPicture(file->stagedPath, QString::fromStdString(file->sourcePath))));
     Image2->move(layout.x + PreviewInset, layout.y + PreviewInset);
     Image2->show();
+    previewSlot_ = slot;
 }
 
 void TForm1::SlotFieldDoubleClick(int slot) {

@@ -43,8 +43,12 @@ void EditMenuTest::undoAndRedoNameTheStepAndTakeItBack() {
     QVERIFY(original.open(QIODevice::ReadOnly));
     const QByteArray firstBytes = original.readAll();
 
+    auto* preview = Find<QLabel>(form, "Image2");
+    QCOMPARE(preview->pixmap().size(), QSize(120, 160));
     undo->trigger();
     QCOMPARE(field->text(), first);
+    // The preview shows what the slot holds again.
+    QCOMPARE(preview->pixmap().size(), QSize(240, 320));
     QFile back(staged);
     QVERIFY(back.open(QIODevice::ReadOnly));
     QCOMPARE(back.readAll(), firstBytes);
@@ -53,12 +57,14 @@ void EditMenuTest::undoAndRedoNameTheStepAndTakeItBack() {
     undo->trigger();
     QCOMPARE(field->text(), description);
     QVERIFY(!QFile::exists(staged));
+    QVERIFY(preview->isHidden());
     QVERIFY(!undo->isEnabled());
     QCOMPARE(form.State().FilesList(), PackageList{});
 
     // Ctrl+Y and Ctrl+Shift+Z both redo.
     QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(field->text(), first);
+    QVERIFY(!preview->isHidden());
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(field->text(), second);
     QVERIFY(!redo->isEnabled());
