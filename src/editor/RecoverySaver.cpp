@@ -1,6 +1,8 @@
 #include "RecoverySaver.h"
 
 #include <exception>
+#include <sys/resource.h>
+#include <unistd.h>
 
 RecoverySaver::RecoverySaver(Writer writer, std::chrono::milliseconds delay,
                              std::chrono::milliseconds longest)
@@ -41,6 +43,9 @@ std::string RecoverySaver::LastProblem() const {
 }
 
 void RecoverySaver::Work() {
+    // Behind the window's thread for the processor: a write copies the whole theme, and on a
+    // busy machine it should wait for keystrokes, not they for it. Failing that, it runs as is.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return pending_ || stopping_; });
