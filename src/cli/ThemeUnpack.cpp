@@ -2,8 +2,10 @@
 
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
+#include "system/Folders.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "system/SystemCalls.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
 #include "theme/ColourScheme.h"
@@ -11,7 +13,6 @@
 #include "theme/ThemeDescriptor.h"
 #include "zip/EntryNames.h"
 
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -106,16 +107,6 @@ std::string TitleFromArchiveName(const std::string& archivePath) {
     return name;
 }
 
-void MakeFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        throw StreamError::Create(folder, error ? error.value() : errno);
-    if (!S_ISDIR(info.st_mode))
-        throw StreamError::Create(folder, ENOTDIR);
-}
-
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '"');
     quoted += text;
@@ -171,7 +162,7 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     }
     result.inexactValues = manifest.Inexact();
 
-    MakeFolder(folder);
+    MakeFolders(folder, 0777);
     // Every target is checked before the first is written, so a refusal leaves the folder as
     // it was.
     std::vector<std::string> names;
@@ -181,7 +172,7 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     for (const std::string& name : names) {
         const std::string path = JoinPath(folder, name);
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0)
+        if (Sys.Lstat(path.c_str(), &info) != 0)
             continue;
         // The user's own files, or an earlier unpack's that they have since changed.
         if (existing == ExistingFiles::Refused)

@@ -1,6 +1,7 @@
 #include "PackageListResolution.h"
 
 #include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 bool Exists(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0;
+    return Sys.Stat(path.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -17,8 +18,8 @@ void ResolvePackageList(FileList& list, const std::string& rootDir) {
     FileList resolved;
     resolved.reserve(list.size());
     for (std::string& entry : list) {
-        if (FileNamePart(entry).size() == entry.size())
-            entry = rootDir + entry;
+        if (IsBareName(entry))
+            entry = JoinPath(rootDir, entry);
         if (Exists(entry))
             resolved.push_back(std::move(entry));
     }
