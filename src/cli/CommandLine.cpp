@@ -1,35 +1,33 @@
 #include "CommandLine.h"
 
+#include "text/CommandOptions.h"
+
 #include <charconv>
-#include <getopt.h>
 
 namespace {
 
-// Long options without a short form get values past any character.
-enum LongOption : int { CheckOption = 256, UnpackOption, ForceOption };
-
-const struct option LongOptions[] = {
-    {"help", no_argument, nullptr, 'h'},
-    {"check", no_argument, nullptr, CheckOption},
-    {"unpack", no_argument, nullptr, UnpackOption},
-    {"force", no_argument, nullptr, ForceOption},
-    {nullptr, 0, nullptr, 0},
+// In the order of Options, which they index.
+enum Option : int {
+    HelpOption,
+    OutputOption,
+    ThreadsOption,
+    CheckOption,
+    UnpackOption,
+    ForceOption
 };
 
-std::string LongOptionName(int value) {
-    for (const option& known : LongOptions)
-        if (known.name && known.val == value)
-            return std::string("--") + known.name;
-    return {};
-}
+constexpr CommandOption Options[] = {
+    {HelpOption, "help", 'h', nullptr},
+    {OutputOption, nullptr, 'o', "an output folder"},
+    {ThreadsOption, nullptr, 'j', "a number of threads from 1 up"},
+    {CheckOption, "check", 0, nullptr},
+    {UnpackOption, "unpack", 0, nullptr},
+    {ForceOption, "force", 0, nullptr},
+};
 
 bool ParseThreads(std::string_view text, int& threads) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
     return error == std::errc() && end == text.data() + text.size() && threads >= 1;
-}
-
-std::string NeedsValue(int option) {
-    return option == 'o' ? "-o needs an output folder" : "-j needs a number of threads from 1 up";
 }
 
 // What the options and files say together, once each option has been read on its own.
@@ -65,69 +63,43 @@ void CheckMode(CommandLine& line, bool outputGiven, bool threadsGiven) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     line.usage = CommandLineUsage;
-    // getopt_long reorders the pointers, never the strings.
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{const_cast<char*>("kestrova-build")};
-    for (std::string& arg : copies)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int argc = static_cast<int>(argv.size()) - 1;
-
-    // 0 starts getopt afresh, as a second command line in one process needs.
-    optind = 0;
-    opterr = 0;
-    bool help = false, check = false, unpack = false, outputGiven = false, threadsGiven = false;
-    for (int option;
-         (option = getopt_long(argc, argv.data(), ":ho:j:", LongOptions, nullptr)) != -1;) {
-        switch (option) {
-        case 'h':
-            help = true;
-            break;
-        case 'o':
+    const CommandOptions given = ReadCommandOptions(args, Options);
+    bool outputGiven = false, threadsGiven = false;
+    // The options read before any problem the reader met, each checked in its turn.
+    for (const GivenOption& option : given.options) {
+        switch (option.id) {
+        case OutputOption:
             outputGiven = true;
-            line.outputDir = optarg;
+            line.outputDir = option.value;
             if (line.outputDir.empty())
-                line.problem = NeedsValue('o');
+                line.problem = NeedsValueProblem(Options[OutputOption]);
             break;
-        case 'j':
+        case ThreadsOption:
             threadsGiven = true;
-            if (!ParseThreads(optarg, line.packThreads))
-                line.problem = NeedsValue('j');
-            break;
-        case CheckOption:
-            check = true;
-            break;
-        case UnpackOption:
-            unpack = true;
+            if (!ParseThreads(option.value, line.packThreads))
+                line.problem = NeedsValueProblem(Options[ThreadsOption]);
             break;
         case ForceOption:
             line.force = true;
-            break;
-        case ':':
-            line.problem = NeedsValue(optopt);
-            break;
-        default: // '?'
-            if (std::string name = LongOptionName(optopt); !name.empty())
-                line.problem = name + " takes no value";
-            else if (optopt != 0)
-                line.problem = std::string("unknown option -") + static_cast<char>(optopt);
-            else
-                line.problem = std::string("unknown option ") + argv[optind - 1];
             break;
         }
         if (!line.problem.empty())
             return line;
     }
-    line.operands.assign(argv.begin() + optind, argv.begin() + argc);
+    line.problem = given.problem;
+    if (!line.problem.empty())
+        return line;
+    line.operands = given.operands;
 
+    const bool check = given.Has(CheckOption), unpack = given.Has(UnpackOption);
     if (check && unpack) {
         line.problem = "--check and --unpack do not go together";
         return line;
     }
-    line.mode = help     ? CommandMode::Help
-                : check  ? CommandMode::Check
-                : unpack ? CommandMode::Unpack
-                         : CommandMode::Build;
+    line.mode = given.Has(HelpOption) ? CommandMode::Help
+                : check               ? CommandMode::Check
+                : unpack              ? CommandMode::Unpack
+                                      : CommandMode::Build;
     CheckMode(line, outputGiven, threadsGiven);
     return line;
 }

@@ -1,15 +1,20 @@
 #include "PictureFit.h"
 
+#include "AnimatedGif.h"
 #include "FitError.h"
 #include "FitOutput.h"
 #include "FitPlan.h"
 #include "FrameFit.h"
 #include "PictureSource.h"
+#include "ShareOut.h"
 #include "VipsLibrary.h"
+#include "system/Errors.h"
+#include "system/PathNames.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -60,48 +65,93 @@ FitRect SaliencyIn(const vips::VImage& upright, const PictureSource& picture, in
 }
 
 /// A decoded GIF frame always has an alpha band; scaling goes twice as fast without one where
-/// every pixel is opaque.
+/// every pixel is opaque. The frame lies in memory, and a look at its bytes takes less time than
+/// a libvips pipeline takes to start.
 vips::VImage OpaqueWithoutAlpha(const vips::VImage& frame) {
-    if (!frame.has_alpha() || frame.extract_band(frame.bands() - 1).min() < 255)
+    if (!frame.has_alpha() || frame.format() != VIPS_FORMAT_UCHAR)
         return frame;
+    const auto* data = static_cast<const unsigned char*>(frame.data());
+    const std::size_t bands = std::size_t(frame.bands());
+    const std::size_t size = std::size_t(frame.width()) * std::size_t(frame.height()) * bands;
+    for (std::size_t alpha = bands - 1; alpha < size; alpha += bands)
+        if (data[alpha] != 255)
+            return frame;
     return frame.extract_band(0, vips::VImage::option()->set("n", frame.bands() - 1));
 }
 
-/// The frames of an animation all with an alpha band, as they must be to lie one below the other.
+/// The frames of an animation all with an alpha band, as they must be to lie one after the other
+/// in the GIF encoder's pixels.
 vips::VImage WithAlpha(const vips::VImage& frame) {
     return frame.has_alpha() ? frame : frame.bandjoin_const({255});
 }
 
-std::string Encode(vips::VImage image, const vips::VImage& loaded, int frames, FitFormat format,
+std::string Encode(const vips::VImage& image, FitFormat format,
                    const PictureFitSettings& settings) {
-    switch (format) {
-    case FitFormat::Jpeg:
+    if (format == FitFormat::Jpeg)
         // Baseline, never progressive: the phone's decoder knows no progressive JPEG.
         return BlobBytes(image.jpegsave_buffer(vips::VImage::option()
                                                    ->set("Q", settings.quality)
                                                    ->set("interlace", false)
                                                    ->set("optimize_coding", true)
                                                    ->set("strip", true)));
-    case FitFormat::Png:
-        return BlobBytes(image.pngsave_buffer(
-            vips::VImage::option()->set("compression", 9)->set("strip", true)));
-    case FitFormat::Gif:
-        image = image.copy();
-        if (frames > 1) {
-            image.set(VIPS_META_PAGE_HEIGHT, settings.height);
-            if (loaded.get_typeof("delay") != 0)
-                image.set("delay", loaded.get_array_int("delay"));
-            if (loaded.get_typeof("loop") != 0)
-                image.set("loop", loaded.get_int("loop"));
-        }
-        // The quickest palette search: libimagequant's slower ones take ten times as long per
-        // frame for files a few per cent smaller, and an animation has many frames.
-        return BlobBytes(
-            image.gifsave_buffer(vips::VImage::option()->set("effort", 1)->set("strip", true)));
-    default:
-        break;
+    return BlobBytes(
+        image.pngsave_buffer(vips::VImage::option()->set("compression", 9)->set("strip", true)));
+}
+
+/// The pixels of an 8-bit image, computed.
+std::vector<unsigned char> Pixels(const vips::VImage& image) {
+    const vips::VImage computed = image.copy_memory();
+    const auto* data = static_cast<const unsigned char*>(computed.data());
+    return std::vector<unsigned char>(data, data + std::size_t(computed.width()) *
+                                                       std::size_t(computed.height()) *
+                                                       std::size_t(computed.bands()));
+}
+
+/// Every frame of the animation in loaded fitted as the plan says, with an alpha band, one after
+/// the other. The decoder reads the frames in their order, one at a time, while the frames it
+/// has read are fitted on the other cores, each kept only at its new size: a hundred pipelines
+/// side by side would each hold buffers of the frame they read.
+std::vector<unsigned char> FitFrames(const vips::VImage& loaded, int frames, double scaleX,
+                                     double scaleY, const FitPlan& plan,
+                                     const PictureFitSettings& settings) {
+    const int pageHeight = loaded.height() / frames;
+    const std::size_t frameBytes = std::size_t(settings.width) * std::size_t(settings.height) * 4;
+    std::vector<unsigned char> pixels(frameBytes * std::size_t(frames));
+    ShareOut(std::size_t(frames), CoreCount(), [&](std::size_t frame, unsigned, Turns& turns) {
+        vips::VImage decoded;
+        turns.Take(frame, [&] {
+            decoded = OpaqueWithoutAlpha(
+                loaded.extract_area(0, int(frame) * pageHeight, loaded.width(), pageHeight)
+                    .copy_memory());
+        });
+        const std::vector<unsigned char> fitted =
+            Pixels(WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, true)));
+        if (fitted.size() != frameBytes)
+            throw std::logic_error("a fitted frame is not the element's size");
+        std::copy(fitted.begin(), fitted.end(),
+                  pixels.begin() + std::ptrdiff_t(frame * frameBytes));
+    });
+    return pixels;
+}
+
+/// The frames as a GIF with the delays and the loop count of the animation they were fitted
+/// from. Photos are dithered: their gradients would show bands in 256 colours.
+std::string EncodeGif(const std::vector<unsigned char>& pixels, int channels, int frames,
+                      const vips::VImage& loaded, const PictureFitSettings& settings,
+                      const std::string& source) {
+    GifFrames gif{pixels, settings.width, settings.height, channels, std::vector<int>(frames, 0)};
+    if (frames > 1 && loaded.get_typeof("delay") != 0) {
+        const std::vector<int> delays = loaded.get_array_int("delay");
+        std::copy_n(delays.begin(), std::min<std::size_t>(delays.size(), frames),
+                    gif.delays.begin());
     }
-    return {};
+    if (frames > 1 && loaded.get_typeof("loop") != 0)
+        gif.plays = loaded.get_int("loop");
+    try {
+        return EncodeAnimatedGif(gif, GifDither::Normal);
+    } catch (const PictureError& error) {
+        throw FitError(FitProblem::ConversionFailed, {FullPath(source), error.what()});
+    }
 }
 
 } // namespace
@@ -143,24 +193,16 @@ void FitPicture(const std::string& source, const PictureFitSettings& settings,
         const double scaleX = static_cast<double>(loaded.width()) / picture.Width();
         const double scaleY = static_cast<double>(pageHeight) / picture.Height();
         const bool keepAlpha = format != FitFormat::Jpeg;
-        vips::VImage result;
         if (frames == 1) {
-            result = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
+            const vips::VImage fitted = FitFrame(loaded, scaleX, scaleY, plan, settings, keepAlpha);
+            bytes = format == FitFormat::Gif
+                        ? EncodeGif(Pixels(fitted), fitted.bands(), 1, loaded, settings, source)
+                        : Encode(fitted, format, settings);
         } else {
-            // Frame by frame as the decoder reaches them, each kept at its new size: a hundred
-            // pipelines side by side would each hold buffers of the frame it reads.
-            std::vector<vips::VImage> fitted;
-            for (int frame = 0; frame < frames; ++frame) {
-                const vips::VImage decoded = OpaqueWithoutAlpha(
-                    loaded.extract_area(0, frame * pageHeight, loaded.width(), pageHeight)
-                        .copy_memory());
-                fitted.push_back(
-                    WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, keepAlpha))
-                        .copy_memory());
-            }
-            result = vips::VImage::arrayjoin(fitted, vips::VImage::option()->set("across", 1));
+            const std::vector<unsigned char> pixels =
+                FitFrames(loaded, frames, scaleX, scaleY, plan, settings);
+            bytes = EncodeGif(pixels, 4, frames, loaded, settings, source);
         }
-        bytes = Encode(result, loaded, frames, format, settings);
     } catch (const vips::VError& error) {
         ThrowVipsFailure(source, error);
     }

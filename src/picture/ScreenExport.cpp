@@ -1,6 +1,6 @@
 #include "ScreenExport.h"
 
-#include "AnimatedGif.h"
+#include "fit/AnimatedGif.h"
 #include "system/Errors.h"
 #include "system/ReplaceFile.h"
 
@@ -119,7 +119,8 @@ std::string ScreenTourGif(ScreenCompositor& compositor, int zoom) {
             std::memcpy(out, frame.constScanLine(y), rowBytes);
         delays.push_back(step.delay);
     }
-    return EncodeAnimatedGif(pixels, width, height, delays);
+    // Not dithered: the screens are flat colours and sharp text, each colour kept as one.
+    return EncodeAnimatedGif({pixels, width, height, 3, delays, 0}, GifDither::None);
 }
 
 void SaveScreenSheet(const std::string& path, ScreenCompositor& compositor,

@@ -26,17 +26,6 @@ namespace {
 // length. A larger stated size is a lie, refused before a buffer of that size is made.
 constexpr std::uint64_t MostDeflateRatio = 1032;
 
-// Fields of a central header.
-constexpr std::size_t FlagsField = 8;
-constexpr std::size_t MethodField = 10;
-constexpr std::size_t CrcField = 16;
-constexpr std::size_t CompressedSizeField = 20;
-constexpr std::size_t SizeField = 24;
-
-// Traditional PKWARE encryption, and the strong encryption of later versions of the format.
-constexpr std::uint16_t FlagEncrypted = 1 << 0;
-constexpr std::uint16_t FlagStrongEncryption = 1 << 6;
-
 class OpenFailure {
 public:
     explicit OpenFailure(const std::string& path) : path_(FullPath(path)) {}
@@ -48,10 +37,6 @@ public:
 private:
     std::string path_;
 };
-
-const unsigned char* Bytes(const std::string& text, std::size_t at = 0) {
-    return reinterpret_cast<const unsigned char*>(text.data()) + at;
-}
 
 // A limit as people say it: "64 MiB" rather than 67108864 bytes.
 std::string SizeText(std::uint64_t bytes) {
@@ -149,11 +134,9 @@ std::vector<Planned> PlanEntries(const ExistingArchive& existing, const ThemeArc
         // Two entries whose names differ only in case would land in one file.
         if (!names.insert(AsciiLowered(old.name)).second)
             fail("It holds two entries named " + Shown(old.name));
-        const unsigned char* central = Bytes(old.centralHeader);
-        std::uint16_t flags = zip::Read16(central + FlagsField);
-        Planned plan{&old, zip::Read16(central + MethodField), zip::Read32(central + CrcField),
-                     zip::Read32(central + CompressedSizeField), zip::Read32(central + SizeField)};
-        if (flags & (FlagEncrypted | FlagStrongEncryption))
+        const zip::CentralHeader& central = old.central;
+        Planned plan{&old, central.method, central.crc, central.compressedSize, central.size};
+        if (central.flags & (zip::FlagEncrypted | zip::FlagStrongEncryption))
             fail(entry + " is encrypted; Kestrova opens no encrypted theme");
         if (plan.method != zip::MethodStored && plan.method != zip::MethodDeflated)
             fail(entry + " is compressed with method " + std::to_string(plan.method) +
@@ -254,16 +237,11 @@ ThemeArchive ReadThemeArchive(FileHandle& file, std::uint64_t size, const std::s
         const OldEntry& old = *plan.old;
         // ExistingArchive has measured the local header, the data and any data descriptor
         // against the file and checked the header against the central one.
-        const std::string local = ReadArchiveBytes(file, old.localOffset, zip::LocalHeaderSize);
-        const std::uint64_t dataOffset =
-            zip::LocalHeaderSize + zip::Read16(Bytes(local, 26)) + zip::Read16(Bytes(local, 28));
-        if (dataOffset > old.localLength || old.localLength - dataOffset < plan.compressedSize)
-            fail(IncompleteZipFile);
-        const std::uint64_t dataStart = old.localOffset + dataOffset;
+        const std::uint64_t dataStart = old.dataStart;
         ThemeArchiveEntry entry;
-        entry.storedName = old.storedName;
+        entry.storedName = old.central.name;
         entry.name = old.name;
-        entry.dosDateTime = old.dosDateTime;
+        entry.dosDateTime = old.central.dosDateTime;
         entry.data = plan.method == zip::MethodStored ? ReadStored(file, dataStart, plan)
                                                       : Inflate(file, dataStart, plan, fail);
         if (libdeflate_crc32(0, entry.data.data(), entry.data.size()) != plan.crc)

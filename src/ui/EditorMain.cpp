@@ -7,13 +7,16 @@
 #include "UserDialogs.h"
 #include "WindowFont.h"
 #include "system/ProgramFolder.h"
+#include "text/CommandOptions.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,27 +28,45 @@ constexpr const char* Usage =
     "in it when one is given. kestrova-build builds, checks and takes apart themes from the\n"
     "command line (kestrova-build --help).\n";
 
+enum Option : int { HelpOption, VersionOption };
+
+constexpr CommandOption Options[] = {
+    {HelpOption, "help", 'h', nullptr},
+    {VersionOption, "version", 0, nullptr},
+};
+
 // Answered before the application starts, so that they need no display and open no window.
-bool AnswersCommandLine(int argc, char** argv) {
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+// Returns the exit status when the command line asks for no window, or is wrong.
+std::optional<int> AnswerCommandLine(const CommandOptions& line) {
+    // --help or --version, whichever comes first; the editor takes no other option.
+    if (line.problem.empty() && !line.options.empty()) {
+        if (line.options.front().id == HelpOption)
             std::fputs(Usage, stdout);
-            return true;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        else
             std::printf("Kestrova %s\n", KESTROVA_VERSION);
-            return true;
-        }
+        return 0;
     }
-    return false;
+    const std::string problem = !line.problem.empty()      ? line.problem
+                                : line.operands.size() > 1 ? "only one theme, please"
+                                                           : "";
+    if (problem.empty())
+        return std::nullopt;
+    std::fprintf(stderr, "kestrova: %s\n%s", problem.c_str(), Usage);
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (AnswersCommandLine(argc, argv))
-        return 0;
-    QApplication application(argc, argv);
+    const CommandOptions line =
+        ReadCommandOptions(std::vector<std::string>(argv + 1, argv + argc), Options);
+    if (const std::optional<int> status = AnswerCommandLine(line))
+        return *status;
+    // Qt gets the program's name alone: the command line is read above, once, and Qt takes its
+    // own settings from the environment (QT_QPA_PLATFORM and the like).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
     // Before any window or box, so that all of them open in the language chosen last time.
     SetLanguage(RememberedLanguage());
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
@@ -66,10 +87,11 @@ int main(int argc, char** argv) {
         form.move(screen.center() - form.rect().center());
         form.show();
         // "kestrova THEME.sdt", as a desktop entry passes a file it opens.
-        const QStringList arguments = QCoreApplication::arguments();
-        if (arguments.size() > 1)
+        if (!line.operands.empty())
             QTimer::singleShot(
-                0, &form, [&form, path = QFileInfo(arguments.at(1)).absoluteFilePath()] {
+                0, &form,
+                [&form,
+                 path = QFileInfo(QString::fromLocal8Bit(line.operands[0])).absoluteFilePath()] {
                     RunHandler(form.Dialogs(), &form, [&] { form.OpenThemeFile(path); });
                 });
         result = QApplication::exec();

@@ -1,8 +1,11 @@
 #pragma once
-// Reading the archive that an update replaces. Its bytes are untrusted: every count, length and
-// offset is checked against the file before it is used, and anything that does not add up ends
-// the update with "Incomplete Zip File".
+// The central directory of an archive that exists, read through the records of ZipRecords: an
+// update reads it to keep or replace the old entries, and opening an archive reads it before it
+// inflates the entries. Its bytes are untrusted: every count, length and offset is checked
+// against the file before it is used, and anything that does not add up is "Incomplete Zip
+// File".
 
+#include "ZipRecords.h"
 #include "system/FileHandle.h"
 
 #include <cstdint>
@@ -10,18 +13,15 @@
 #include <vector>
 
 struct OldEntry {
-    /// The whole central header as stored: fixed part, name, extra field and comment.
-    std::string centralHeader;
-    /// The stored name, as the archive's bytes.
-    std::string storedName;
+    /// The central header as stored, name, extra field and comment included; a kept entry
+    /// carries it on with only its offset changed.
+    zip::CentralHeader central;
     /// The stored name as UTF-8: CP866 unless the entry says its name is UTF-8.
     std::string name;
-    std::uint32_t dosDateTime = 0;
-    /// The CRC-32 and the uncompressed size the central header states.
-    std::uint32_t crc = 0;
-    std::uint64_t size = 0;
-    /// Local header, data and data descriptor, which a kept entry copies unchanged.
-    std::uint64_t localOffset = 0;
+    /// Where the entry's data begin in the archive, after its local header.
+    std::uint64_t dataStart = 0;
+    /// Local header, data and data descriptor, from central.localOffset on, which a kept entry
+    /// copies unchanged.
     std::uint64_t localLength = 0;
 };
 

@@ -53,10 +53,10 @@ std::optional<std::uint32_t> FileCrc(FileHandle& file, std::uint64_t size) {
 /// old entry too, not only a newer time.
 bool Replaces(FileHandle& file, std::uint64_t size, std::uint32_t dosDateTime,
               const OldEntry& old) {
-    if (dosDateTime > old.dosDateTime || size != old.size)
+    if (dosDateTime > old.central.dosDateTime || size != old.central.size)
         return true;
     const std::optional<std::uint32_t> crc = FileCrc(file, size);
-    return crc && *crc != old.crc;
+    return crc && *crc != old.central.crc;
 }
 
 } // namespace

@@ -88,8 +88,12 @@ public:
         out_.SetSubject(zipName_);
         std::uint64_t offset = out_.Offset();
         out_.Write(directory_);
-        out_.Write(zip::EncodeEndRecord(entries_, static_cast<std::uint32_t>(directory_.size()),
-                                        static_cast<std::uint32_t>(offset), comment));
+        zip::EndRecord end;
+        end.entriesOnDisk = end.entries = static_cast<std::uint16_t>(entries_);
+        end.directorySize = static_cast<std::uint32_t>(directory_.size());
+        end.directoryOffset = static_cast<std::uint32_t>(offset);
+        end.comment = comment;
+        out_.Write(end.Encode());
     }
 
 private:
@@ -103,20 +107,21 @@ private:
     /// The local header, the data that writeData writes, the local header again with the final
     /// values, and the central header.
     template <typename WriteData> void WriteFile(PlannedEntry& entry, WriteData writeData) {
-        zip::EntryFields& fields = entry.fields;
+        zip::LocalHeader local{entry.fields};
         std::uint64_t offset = out_.Offset();
         out_.SetSubject(entry.path);
-        out_.Write(zip::EncodeLocalHeader(fields));
+        out_.Write(local.Encode());
         EntryData data = writeData();
-        fields.method = data.method;
-        fields.crc = data.crc;
-        fields.compressedSize = static_cast<std::uint32_t>(data.compressedSize);
-        fields.size = static_cast<std::uint32_t>(data.size);
-        out_.WriteAt(zip::EncodeLocalHeader(fields), offset);
-        AddToDirectory(zip::EncodeCentralHeader(fields, data.text ? AttributeText : 0,
-                                                entry.externalAttributes,
-                                                static_cast<std::uint32_t>(offset)),
-                       entry.name);
+        local.method = data.method;
+        local.crc = data.crc;
+        local.compressedSize = static_cast<std::uint32_t>(data.compressedSize);
+        local.size = static_cast<std::uint32_t>(data.size);
+        out_.WriteAt(local.Encode(), offset);
+        zip::CentralHeader central{local};
+        central.internalAttributes = data.text ? AttributeText : 0;
+        central.externalAttributes = entry.externalAttributes;
+        central.localOffset = static_cast<std::uint32_t>(offset);
+        AddToDirectory(central.Encode(), entry.name);
     }
 
     /// Copies an old entry's local header and data as they are; its central header changes
@@ -131,13 +136,13 @@ private:
         for (std::uint64_t done = 0; done < entry.localLength;) {
             std::size_t piece = static_cast<std::size_t>(
                 std::min<std::uint64_t>(CopyChunk, entry.localLength - done));
-            ReadArchiveBytes(oldFile_, entry.localOffset + done, copyBuffer_.get(), piece);
+            ReadArchiveBytes(oldFile_, entry.central.localOffset + done, copyBuffer_.get(), piece);
             out_.Write(copyBuffer_.get(), piece);
             done += piece;
         }
-        std::string header = entry.centralHeader;
-        zip::Put32(header, zip::CentralOffsetField, static_cast<std::uint32_t>(offset));
-        AddToDirectory(header, entry.name);
+        zip::CentralHeader central = entry.central;
+        central.localOffset = static_cast<std::uint32_t>(offset);
+        AddToDirectory(central.Encode(), entry.name);
     }
 
     ArchiveOutput& out_;

@@ -235,7 +235,13 @@ TEST_F(ThemeEditorTest, AnOpenedThemeBuildsAgainByteForByte) {
     ASSERT_TRUE(reopened.Build({folder / "again", {}}, reporter));
     const std::string again = folder / "again/Осень \"<&\".sdt";
 
-    EXPECT_EQ(ArchiveListing(again), ArchiveListing(first));
+    // The descriptor is written by each build, so it carries that build's time.
+    const auto withoutDescriptorTime = [](std::string listing) {
+        const std::size_t at = listing.find("config.spc (");
+        return at == std::string::npos ? listing : listing.erase(at, listing.find(')', at) - at);
+    };
+    EXPECT_EQ(withoutDescriptorTime(ArchiveListing(again)),
+              withoutDescriptorTime(ArchiveListing(first)));
     EXPECT_EQ(Member(again, "config.spc"), Member(first, "config.spc"));
     EXPECT_EQ(Member(again, "SkinScheme.col"), Member(first, "SkinScheme.col"));
     EXPECT_EQ(Member(again, "preview_animation.bin"), Member(first, "preview_animation.bin"));

@@ -96,6 +96,27 @@ void WriteAnimatedGif(const std::string& path, int width, int height,
     strip.gifsave(path.c_str());
 }
 
+void WritePatchedGif(const std::string& path, int width, int height, const Colour& background,
+                     const std::vector<Patch>& patches) {
+    StartVips();
+    const auto rgba = [&](const Colour& colour) {
+        return Plain(width, height, colour)
+            .bandjoin((VImage::black(width, height) + colour.alpha).cast(VIPS_FORMAT_UCHAR));
+    };
+    const VImage xyz = VImage::xyz(width, height);
+    std::vector<VImage> frames;
+    for (const Patch& patch : patches) {
+        const VImage inside = (xyz[0] >= patch.x) & (xyz[0] < patch.x + patch.width) &
+                              (xyz[1] >= patch.y) & (xyz[1] < patch.y + patch.height);
+        frames.push_back(Srgb(inside.ifthenelse(rgba(patch.colour), rgba(background))));
+    }
+    VImage strip = Srgb(VImage::arrayjoin(frames, VImage::option()->set("across", 1))).copy();
+    strip.set(VIPS_META_PAGE_HEIGHT, height);
+    strip.set("delay", std::vector<int>(patches.size(), 100));
+    strip.set("loop", 0);
+    strip.gifsave(path.c_str());
+}
+
 void WriteTurnedJpeg(const std::string& path, int width, int height, int orientation) {
     StartVips();
     const VImage left = VImage::xyz(width, height)[0] < width / 3;

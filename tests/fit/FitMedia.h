@@ -32,6 +32,20 @@ void WriteHalfClearPng(const std::string& path, int width, int height);
 void WriteAnimatedGif(const std::string& path, int width, int height,
                       const std::vector<Colour>& colours, const std::vector<int>& delays, int loop);
 
+/// A rectangle of one colour painted over a frame.
+struct Patch {
+    int x;
+    int y;
+    int width;
+    int height;
+    Colour colour;
+};
+
+/// A GIF that loops for ever, with one frame of 100 ms for each patch: the background with the
+/// patch painted over it (a clear patch leaves its pixels clear).
+void WritePatchedGif(const std::string& path, int width, int height, const Colour& background,
+                     const std::vector<Patch>& patches);
+
 /// A JPEG stored width x height whose left third is red and the rest blue, tagged with an EXIF
 /// orientation, so it shows turned.
 void WriteTurnedJpeg(const std::string& path, int width, int height, int orientation);

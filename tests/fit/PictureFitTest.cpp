@@ -204,6 +204,55 @@ TEST_F(PictureFitTest, WritesEachFitAsItsReadersSeeIt) {
     }
 }
 
+// Every frame as it shows, not only the first: a pixel must turn clear, or back to the
+// background once something has passed over it, in the GIF as in the source.
+TEST_F(PictureFitTest, AnAnimationShowsEveryFrameAsItWas) {
+    test::TempFolder out;
+    const Colour red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, clear{0, 0, 0, 0};
+    const fitmedia::Patch left{0, 0, 40, 40, clear}, right{40, 0, 40, 40, clear};
+    const auto painted = [](fitmedia::Patch patch, const Colour& colour) {
+        patch.colour = colour;
+        return patch;
+    };
+    const struct {
+        const char* name;
+        Colour background;
+        std::vector<fitmedia::Patch> patches;          // one frame each, on an 80x40 source
+        std::vector<std::pair<Colour, Colour>> halves; // each frame's left and right half
+    } cases[] = {
+        {"a clear half that moves over red",
+         red,
+         {left, right, left},
+         {{clear, red}, {red, clear}, {clear, red}}},
+        {"a blue half that moves over green",
+         green,
+         {painted(left, blue), painted(right, blue), painted(left, blue)},
+         {{blue, green}, {green, blue}, {blue, green}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = out / "moving.gif";
+        const std::string output = out / "fitted.gif";
+        fitmedia::WritePatchedGif(source, 80, 40, c.background, c.patches);
+        PictureFitSettings settings;
+        settings.width = 40;
+        settings.height = 20;
+        ASSERT_NO_THROW(FitPicture(source, settings, output));
+        const auto probed = fitmedia::Probe("picture", output, {"10,10", "30,10"});
+        ASSERT_EQ(probed.at("frames"), std::to_string(c.halves.size()));
+        for (std::size_t frame = 0; frame < c.halves.size(); ++frame) {
+            const std::string prefix = frame ? "frame " + std::to_string(frame) + " " : "";
+            const std::string leftPixel = probed.at(prefix + "pixel 10,10");
+            const std::string rightPixel = probed.at(prefix + "pixel 30,10");
+            EXPECT_TRUE(Near(leftPixel, c.halves[frame].first))
+                << "frame " << frame << " on the left is " << leftPixel;
+            EXPECT_TRUE(Near(rightPixel, c.halves[frame].second))
+                << "frame " << frame << " on the right is " << rightPixel;
+        }
+        std::filesystem::remove(output);
+    }
+}
+
 TEST_F(PictureFitTest, RefusesWithAClearMessageAndWritesNothing) {
     test::TempFolder out;
     const std::string dir = out.Path().string();

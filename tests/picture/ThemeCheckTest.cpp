@@ -20,12 +20,18 @@ TEST(CheckElement, FactsAndFindingsOfEachKindOfFile) {
     const std::string gif = media::Gif(20, 10, 3);
     const std::string text = "just some words\n";
     using F = FindingCode;
+    // The facts the check must find, as plain values: with ElementFacts' string in an array
+    // this large, GCC 12's optimiser warns of a string that may be used uninitialised.
+    struct Facts {
+        const char* format;
+        int width, height, frames;
+    };
     const struct {
         const char* name;
         int slot;
         std::string file;
         std::string bytes;
-        ElementFacts facts;
+        Facts facts;
         std::vector<Finding> findings;
     } cases[] = {
         {"wallpaper of the screen's size", 7, "wall.png", png, {"PNG", 240, 320, 1}, {}},

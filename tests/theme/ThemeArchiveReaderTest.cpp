@@ -243,18 +243,22 @@ TEST(ThemeArchiveReader, OpeningTakesNoMoreMemoryThanTheEntriesInflateTo) {
     deflated.resize(stream.total_out);
     deflateEnd(&stream);
 
-    zip::EntryFields fields;
-    fields.dosDateTime = 0x00210000; // 1980-01-01
-    fields.crc = Crc32(hello);
-    fields.compressedSize = static_cast<std::uint32_t>(claimed);
-    fields.size = static_cast<std::uint32_t>(hello.size());
-    fields.name = "idle_wallpaper.png";
-    const std::string local = zip::EncodeLocalHeader(fields) + deflated;
-    const std::string central = zip::EncodeCentralHeader(fields, 0, 32, 0);
-    const std::uint64_t directoryAt = zip::LocalHeaderSize + fields.name.size() + claimed;
-    const std::string tail =
-        central + zip::EncodeEndRecord(1, static_cast<std::uint32_t>(central.size()),
-                                       static_cast<std::uint32_t>(directoryAt), "");
+    zip::LocalHeader header;
+    header.dosDateTime = 0x00210000; // 1980-01-01
+    header.crc = Crc32(hello);
+    header.compressedSize = static_cast<std::uint32_t>(claimed);
+    header.size = static_cast<std::uint32_t>(hello.size());
+    header.name = "idle_wallpaper.png";
+    const std::string local = header.Encode() + deflated;
+    zip::CentralHeader centralHeader{header};
+    centralHeader.externalAttributes = 32;
+    const std::string central = centralHeader.Encode();
+    const std::uint64_t directoryAt = header.Length() + claimed;
+    zip::EndRecord end;
+    end.entriesOnDisk = end.entries = 1;
+    end.directorySize = static_cast<std::uint32_t>(central.size());
+    end.directoryOffset = static_cast<std::uint32_t>(directoryAt);
+    const std::string tail = central + end.Encode();
     {
         FileHandle file = FileHandle::Open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
         ASSERT_TRUE(file.IsOpen());

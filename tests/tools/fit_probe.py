@@ -3,7 +3,8 @@
 and prints what it finds as "key=value" lines for the fit tests to compare.
 
   fit_probe.py picture FILE [X,Y ...]   format, size, frames, each frame's delay, loop count,
-                                        mode, and the RGBA of the first frame at each point
+                                        mode, and the RGBA at each point of the first frame
+                                        ("pixel X,Y") and of the others ("frame N pixel X,Y")
   fit_probe.py sound FILE               container, codec, profile, rate, channels, bit rate,
                                         decoded duration, and the loudness of the whole and of
                                         its first and last 50 ms in dB below full scale
@@ -32,10 +33,14 @@ def picture(path, points):
         print(f"loop={image.info.get('loop', 'none')}")
         image.seek(0)
         print(f"mode={image.mode}")
-        first = image.convert("RGBA")
-        for point in points:
-            x, y = (int(value) for value in point.split(","))
-            print(f"pixel {x},{y}=" + ",".join(str(value) for value in first.getpixel((x, y))))
+        for index in range(frames):
+            image.seek(index)
+            shown = image.convert("RGBA")
+            prefix = f"frame {index} " if index else ""
+            for point in points:
+                x, y = (int(value) for value in point.split(","))
+                print(f"{prefix}pixel {x},{y}=" +
+                      ",".join(str(value) for value in shown.getpixel((x, y))))
 
 
 def decibels(samples):

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Runs the editor with --help and --version, as a person does in a terminal: without a display,
 it prints what its manual page describes and ends with status 0, opening no window and no file.
+A command line it cannot take is told on stderr with the usage, with status 2, again without a
+display.
 
 Usage: editor_command_line.py PROGRAM VERSION"""
 
@@ -18,17 +20,27 @@ def main():
         (["--help"], "usage: kestrova [THEME.sdt]\n"),
         (["--version"], f"Kestrova {version}\n"),
         (["--help", "Theme.sdt"], "usage: kestrova [THEME.sdt]\n"),
+        (["-h"], "usage: kestrova [THEME.sdt]\n"),
+        (["Theme.sdt", "--version"], f"Kestrova {version}\n"),
+    ]
+    wrong = [
+        (["--bogus"], "kestrova: unknown option --bogus\nusage: kestrova [THEME.sdt]\n"),
+        (["-x", "Theme.sdt"], "kestrova: unknown option -x\n"),
+        (["--version=2"], "kestrova: --version takes no value\n"),
+        (["One.sdt", "Two.sdt"], "kestrova: only one theme, please\n"),
     ]
     failures = []
     with tempfile.TemporaryDirectory() as scratch:
-        for args, start in cases:
+        for args, start, status in ([(args, start, 0) for args, start in cases] +
+                                    [(args, start, 2) for args, start in wrong]):
             try:
                 run = subprocess.run([program, *args], cwd=scratch, env=env, capture_output=True,
                                      text=True, timeout=30)
             except subprocess.TimeoutExpired:
                 failures.append(f"{args}: still running after 30 s")
                 continue
-            if run.returncode != 0 or not run.stdout.startswith(start) or run.stderr:
+            printed, silent = (run.stdout, run.stderr) if status == 0 else (run.stderr, run.stdout)
+            if run.returncode != status or not printed.startswith(start) or silent:
                 failures.append(f"{args}: status {run.returncode}\nstdout: {run.stdout!r}\n"
                                 f"stderr: {run.stderr!r}")
         # Nothing written where it was started: no log, no folders.

@@ -321,7 +321,7 @@ TEST_F(ZipWriterTest, UpdateReplacesAnEntryWhoseFileHoldsOtherBytes) {
         const ZipListing after = test::ReadBackZip(zipName);
         ASSERT_EQ(after.Names(), (std::vector<std::string>{"idle_wallpaper.jpg", "keep.gif"}));
         EXPECT_EQ(after.entries[0].crc, test::Crc32(c.replaced ? c.bytes : old));
-        const std::string day = (c.day < 10 ? "0" : "") + std::to_string(c.day);
+        const std::string day = std::string(c.day < 10 ? "0" : "").append(std::to_string(c.day));
         EXPECT_EQ(after.entries[0].time,
                   c.replaced ? "2024-05-" + day + " 12:30:10" : before.entries[0].time);
         EXPECT_EQ(after.entries[1].crc, before.entries[1].crc);

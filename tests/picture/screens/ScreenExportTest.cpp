@@ -23,7 +23,10 @@ ImageInfo ReadWithPillow(const std::string& path, const std::vector<QPoint>& poi
     std::string command =
         "/usr/bin/python3 " KESTROVA_TEST_TOOLS "/imageinfo.py " + test::ShellQuote(path);
     for (const QPoint& point : points)
-        command += " " + std::to_string(point.x()) + "," + std::to_string(point.y());
+        command.append(" ")
+            .append(std::to_string(point.x()))
+            .append(",")
+            .append(std::to_string(point.y()));
     const test::CommandResult result = test::Run(command);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     ImageInfo info;
