@@ -182,11 +182,14 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
         CheckReplaceable(path);
         result.replaced.push_back(name);
     }
+    // Each file is on disk before it replaces an earlier one; the folder is flushed once, after
+    // the manifest, the last, and with it every rename before.
     for (std::size_t i = 0; i < files.size(); ++i) {
-        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime);
+        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime,
+                    Flush::FileOnly);
         result.written.push_back(names[i]);
     }
-    ReplaceFile(JoinPath(folder, ManifestFileName), manifest.Text());
+    ReplaceFile(JoinPath(folder, ManifestFileName), manifest.Text(), std::nullopt, Flush::ToDisk);
     result.written.push_back(std::string(ManifestFileName));
     return result;
 }

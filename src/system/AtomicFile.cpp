@@ -95,7 +95,7 @@ int AtomicFile::Finish(Flush flush) {
     flush_ = flush;
     // On disk before it replaces a good copy, so a power loss cannot leave an empty or partly
     // written file there; fsync also reports writes the file system could not complete.
-    if (flush == Flush::ToDisk && Sys.Fsync(file_.Fd()) != 0)
+    if (flush != Flush::NotNeeded && Sys.Fsync(file_.Fd()) != 0)
         return errno;
     return file_.Close();
 }

@@ -19,7 +19,13 @@
 /// in its folder after. A file that lives only as long as this run's theme (a slot's copy, the
 /// descriptor, the default scheme written anew by every build) need not be: a power loss ends
 /// the run, and nothing reads it after.
-enum class Flush { ToDisk, NotNeeded };
+enum class Flush {
+    ToDisk,
+    /// The file, but not yet its folder: one of several written into the same folder, whose
+    /// last is written ToDisk, as one flush of the folder makes every rename in it last.
+    FileOnly,
+    NotNeeded,
+};
 
 /// What is done with what stands at the target's name when the file is created.
 enum class EarlierFile {
@@ -78,9 +84,9 @@ public:
     /// Flushes the temporary file to disk, unless told it need not be, and closes it. Returns 0
     /// or an errno.
     int Finish(Flush flush);
-    /// Renames the finished file over the target and, when Finish flushed it, flushes the folder
-    /// so the rename lasts too. Returns 0 or the rename's errno; the folder's flush fails
-    /// nothing, for the file is whole and in place either way.
+    /// Renames the finished file over the target and, when Finish was given Flush::ToDisk,
+    /// flushes the folder so the rename lasts too. Returns 0 or the rename's errno; the folder's
+    /// flush fails nothing, for the file is whole and in place either way.
     int Commit();
 
 private:

@@ -159,7 +159,8 @@ int HeldTemporary::Create(const std::string& prefix, Kind kind) {
     kind_ = kind;
     CleanupSignalsDeferred deferred;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = prefix + RandomNameSuffix();
+        std::string candidate = prefix;
+        candidate += RandomNameSuffix();
         if (kind == Kind::File) {
             lock_ =
                 FileHandle::Open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);

@@ -35,9 +35,9 @@ void WriteFileWhole(const std::string& path, std::string_view bytes,
 }
 
 void ReplaceFile(const std::string& path, std::string_view bytes,
-                 std::optional<std::uint32_t> dosDateTime) {
+                 std::optional<std::uint32_t> dosDateTime, Flush flush) {
     CheckReplaceable(path);
-    WriteFileWhole(path, bytes, {.earlier = EarlierFile::Locked}, Flush::ToDisk, dosDateTime);
+    WriteFileWhole(path, bytes, {.earlier = EarlierFile::Locked}, flush, dosDateTime);
 }
 
 void StageFileBytes(const std::string& path, std::string_view bytes,

@@ -22,9 +22,11 @@ void WriteFileWhole(const std::string& path, std::string_view bytes,
 
 /// A file of the user's that replaces whatever they had of that name: a symbolic link or a
 /// folder in its place is refused, never written through, an earlier file someone holds locked
-/// is left alone, and the new one is on disk before the call returns.
+/// is left alone, and the new one is on disk before the call returns (its folder's entry too,
+/// unless flush says the caller flushes the folder once after the last of several files).
 void ReplaceFile(const std::string& path, std::string_view bytes,
-                 std::optional<std::uint32_t> dosDateTime = std::nullopt);
+                 std::optional<std::uint32_t> dosDateTime = std::nullopt,
+                 Flush flush = Flush::ToDisk);
 
 /// Writes bytes as a file in the staging folder (StagedFileOptions).
 void StageFileBytes(const std::string& path, std::string_view bytes,

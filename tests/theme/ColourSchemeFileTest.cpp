@@ -307,13 +307,16 @@ TEST(ColourSchemeFile, SavingFlushesTheFileThenItsFolderAndSweepsAKilledSavesTem
     saveSteps.clear();
     {
         test::ScopedSystemCalls restore;
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "..." + std::string.
         Sys.Fsync = [](int fd) {
-            saveSteps.push_back("fsync " + NameOfFd(fd));
+            saveSteps.emplace_back("fsync ").append(NameOfFd(fd));
             return RealSystemCalls.Fsync(fd);
         };
         Sys.Rename = [](const char* from, const char* to) {
-            saveSteps.push_back("rename " + fs::path(from).filename().string() + " " +
-                                fs::path(to).filename().string());
+            saveSteps.emplace_back("rename ")
+                .append(fs::path(from).filename().string())
+                .append(" ")
+                .append(fs::path(to).filename().string());
             return RealSystemCalls.Rename(from, to);
         };
         SaveColourSchemeFile(path, "new");
@@ -322,7 +325,8 @@ TEST(ColourSchemeFile, SavingFlushesTheFileThenItsFolderAndSweepsAKilledSavesTem
     const std::string temporary = saveSteps[0].substr(6);
     EXPECT_EQ(temporary.rfind(".mine.col.", 0), 0u) << temporary;
     EXPECT_EQ(saveSteps[1], "rename " + temporary + " mine.col");
-    EXPECT_EQ(saveSteps[2], "fsync " + fs::path(folder.Path()).filename().string());
+    const std::string folderName = folder.Path().filename().string();
+    EXPECT_EQ(saveSteps[2], "fsync " + folderName);
 
     EXPECT_FALSE(fs::is_symlink(path));
     EXPECT_EQ(test::ReadFile(path), "new");
