@@ -62,6 +62,7 @@ int AtomicFile::LockEarlierFile(const struct stat* source) {
 
 int AtomicFile::Create(const std::string& path, const AtomicFileOptions& options) {
     path_ = path;
+    flushFolder_ = options.flushFolder;
     const std::string_view name = FileNamePart(path);
     const std::string folder(FolderPart(path));
     if (static_cast<long>(name.size()) > NameMax(folder))
@@ -107,7 +108,7 @@ int AtomicFile::Commit() {
     temporary_.Release();
     earlier_.Close();
     // The rename itself lasts only once the folder is flushed.
-    if (flush_ == Flush::ToDisk)
+    if (flush_ == Flush::ToDisk && flushFolder_)
         (void)FlushFolder(std::string(FolderPart(path_)));
     return 0;
 }

@@ -46,13 +46,20 @@ struct AtomicFileOptions {
     /// The file being copied in, if it is one: the target being that very file is refused with
     /// EBUSY, as a copy onto itself would destroy it.
     const struct stat* source = nullptr;
+    /// Whether a file written Flush::ToDisk also has its folder flushed after the rename.
+    bool flushFolder = true;
 };
 
 /// How a file is written into the staging folder, which is ours: a link in the file's place is
 /// replaced, not refused, an earlier copy another run holds is not, and the folder's leftovers
-/// were swept when it was taken. source is the file being copied in, if any.
+/// were swept when it was taken. A file flushed there is not followed by a flush of the folder,
+/// which every run fills anew: opening a theme in the window would wait for it. source is the
+/// file being copied in, if any.
 inline AtomicFileOptions StagedFileOptions(const struct stat* source = nullptr) {
-    return {.earlier = EarlierFile::Locked, .removeStaleTemporaries = false, .source = source};
+    return {.earlier = EarlierFile::Locked,
+            .removeStaleTemporaries = false,
+            .source = source,
+            .flushFolder = false};
 }
 
 /// What the temporary file that is to replace a file of this name is named, before its random
@@ -84,9 +91,10 @@ public:
     /// Flushes the temporary file to disk, unless told it need not be, and closes it. Returns 0
     /// or an errno.
     int Finish(Flush flush);
-    /// Renames the finished file over the target and, when Finish was given Flush::ToDisk,
-    /// flushes the folder so the rename lasts too. Returns 0 or the rename's errno; the folder's
-    /// flush fails nothing, for the file is whole and in place either way.
+    /// Renames the finished file over the target and, when Finish was given Flush::ToDisk and
+    /// the options ask for it, flushes the folder so the rename lasts too. Returns 0 or the
+    /// rename's errno; the folder's flush fails nothing, for the file is whole and in place either
+    /// way.
     int Commit();
 
 private:
@@ -97,4 +105,5 @@ private:
     FileHandle file_;
     FileHandle earlier_; // the file being replaced, held locked until it is
     Flush flush_ = Flush::NotNeeded;
+    bool flushFolder_ = true;
 };
