@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     writer.SetZipName(argv[1]);
     try {
         auto start = std::chrono::steady_clock::now();
-        int packed = writer.PackArchive();
+        int packed = writer.PackArchive().packed;
         std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         struct stat info {};
         stat(argv[1], &info);

@@ -152,11 +152,10 @@ BuildManifest ReadBuildManifest(FileHandle& file, const std::string& manifestPat
     ManifestReader reader(manifestPath);
     BuildManifest manifest;
     manifest.Metadata.Published = DefaultPublicationDate(today);
-    ThemeMetadata& m = manifest.Metadata;
-    const std::map<std::string, std::string*> themeKeys = {
-        {"title", &m.Title},     {"author", &m.Author}, {"published", &m.Published},
-        {"version", &m.Version}, {"vendor", &m.Vendor}, {"price", &m.Price},
-        {"url", &m.Url}};
+    std::map<std::string, std::string*> themeKeys;
+    for (const MetadataFieldInfo& field : MetadataFields)
+        if (!field.manifestKey.empty())
+            themeKeys.emplace(field.manifestKey, &(manifest.Metadata.*field.text));
     std::map<std::string, int> seen; // [theme] and [scheme] keys given once only
     bool hasTheme = false;
 

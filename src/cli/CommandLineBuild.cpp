@@ -83,7 +83,7 @@ private:
 std::string MissingSlots(const ThemeDocument& document) {
     std::string names;
     for (int slot = 0; slot < SlotCount; ++slot)
-        if (!document.SlotChosen[slot]) {
+        if (!document.IsChosen(slot)) {
             if (!names.empty())
                 names += ", ";
             names += std::to_string(slot) + " " + std::string(SlotNames[slot]);
@@ -122,7 +122,7 @@ int Build(const BuildManifest& manifest, const std::string& manifestPath, const 
         return 1;
     }
     out << "Theme archive: "
-        << ThemeArchivePath(options.outputDir, editor.Document().Metadata.Title) << '\n';
+        << ThemeArchivePath(options.outputDir, editor.Document().Metadata().Title) << '\n';
     return 0;
 }
 

@@ -39,8 +39,8 @@ ThemeFiles ArchiveFiles(const std::string& archivePath, const std::string& stagi
             files[slot] = file->stagedPath;
     // A theme packing DeepBlue opens with the built-in scheme; any other is staged.
     if (scheme)
-        *scheme = editor.Document().Scheme.useDefault ? std::string()
-                                                      : editor.Document().Scheme.stagedPath;
+        *scheme = editor.Document().Scheme().useDefault ? std::string()
+                                                        : editor.Document().Scheme().stagedPath;
     return files;
 }
 

@@ -1,5 +1,6 @@
 #include "ThemeUnpack.h"
 
+#include "model/ThemeDocument.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
 #include "system/Folders.h"
@@ -132,15 +133,12 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     manifest.Section("theme");
     const ThemeMetadata& texts = descriptor.metadata;
     if (descriptor.status == DescriptorStatus::Read) {
-        manifest.TextLine("title", texts.Title);
-        manifest.TextLine("author", texts.Author);
-        manifest.TextLine("published", texts.Published);
-        manifest.TextLine("version", texts.Version);
-        manifest.TextLine("vendor", texts.Vendor);
-        manifest.TextLine("price", texts.Price);
-        manifest.TextLine("url", texts.Url);
+        for (const MetadataFieldInfo& field : MetadataFields)
+            if (!field.manifestKey.empty())
+                manifest.TextLine(field.manifestKey, texts.*field.text);
     } else {
-        manifest.TextLine("title", TitleFromArchiveName(archivePath));
+        manifest.TextLine(FieldInfo(MetadataField::Title).manifestKey,
+                          TitleFromArchiveName(archivePath));
     }
 
     // The entries to write, in the order the manifest names them.

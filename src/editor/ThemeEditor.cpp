@@ -39,44 +39,43 @@ bool OpenedTheme::AllPlaced() const {
 }
 
 ThemeEditor::ThemeEditor(std::string tempDir, std::unique_ptr<ActivityLog> log)
-    : log_(std::move(log)) {
-    document_.TempDir = std::move(tempDir);
-}
+    : document_(std::move(tempDir)), log_(std::move(log)) {}
 
-void ThemeEditor::Subscribe(std::function<void()> observer) {
+void ThemeEditor::Subscribe(std::function<void(const DocumentChange&)> observer) {
     observers_.push_back(std::move(observer));
 }
 
-void ThemeEditor::Notify() const {
+void ThemeEditor::Notify(const DocumentChange& change) const {
     for (const auto& observer : observers_)
-        observer();
+        observer(change);
 }
 
-void ThemeEditor::NotifyAfterFailure() const noexcept {
+void ThemeEditor::NotifyAfterFailure(const DocumentChange& change) const noexcept {
     // The steps done before the failure stay done, so the views must show them; but the user
     // is to hear of the operation's failure, not of a view that could not redraw after it.
     try {
-        Notify();
+        Notify(change);
     } catch (...) {
     }
 }
 
-template <typename Operation> auto ThemeEditor::ThenNotify(Operation operation) {
+template <typename Operation>
+auto ThemeEditor::ThenNotify(const DocumentChange& change, Operation operation) {
     const auto run = [&] {
         try {
             return operation();
         } catch (...) {
-            NotifyAfterFailure();
+            NotifyAfterFailure(change);
             throw;
         }
     };
     // Outside the try: an observer's own failure reaches the caller like any other.
     if constexpr (std::is_void_v<decltype(operation())>) {
         run();
-        Notify();
+        Notify(change);
     } else {
         auto result = run();
-        Notify();
+        Notify(change);
         return result;
     }
 }
@@ -92,22 +91,30 @@ void ThemeEditor::CloseLog() {
 }
 
 void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
-    ThenNotify([&] {
+    ThenNotify(DocumentChange::OfWhole(), [&] {
         startTexts_ = metadata;
         startPicked_ = {};
         startScheme_ = {};
-        document_.Metadata = metadata;
+        document_.SetTexts(metadata);
     });
 }
 
 bool ThemeEditor::HasWork() const {
-    const ThemeMetadata& texts = document_.Metadata;
-    bool textsChanged = false;
-    for (const MetadataFieldInfo& field : MetadataFields)
-        textsChanged = textsChanged || texts.*field.text != startTexts_.*field.text;
-    return textsChanged || document_.Scheme.useDefault != startScheme_.useDefault ||
-           document_.Scheme.pickedPath != startScheme_.pickedPath ||
-           document_.PickedPaths != startPicked_;
+    const SchemeChoice scheme = document_.Scheme();
+    return document_.Metadata() != startTexts_ || scheme.useDefault != startScheme_.useDefault ||
+           scheme.pickedPath != startScheme_.pickedPath || document_.PickedPaths() != startPicked_;
+}
+
+void ThemeEditor::RecordLoggedChoice(int slot, SlotFile file) {
+    // The file is staged, so it is listed whatever becomes of its log line.
+    try {
+        if (log_)
+            log_->WriteLog(ChoiceLogEntry(file.sourcePath, SlotNames[slot]));
+    } catch (...) {
+        document_.RecordChoice(slot, std::move(file), false);
+        throw;
+    }
+    document_.RecordChoice(slot, std::move(file), true);
 }
 
 std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath) {
@@ -123,7 +130,7 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
 
     // From here on the theme is the archive's; what is staged before a failure stays, as the
     // steps of a choice do.
-    return ThenNotify([&] {
+    return ThenNotify(DocumentChange::OfWhole(), [&] {
         ThemeMetadata texts = startTexts_;
         if (descriptor.status == DescriptorStatus::Read) {
             texts = descriptor.metadata;
@@ -131,10 +138,7 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
         } else {
             texts.Title = ArchiveTitle(archivePath);
         }
-        ThemeDocument fresh;
-        fresh.TempDir = document_.TempDir;
-        fresh.Metadata = texts;
-        document_ = std::move(fresh);
+        document_ = ThemeDocument(document_.TempDir(), texts);
         startTexts_ = texts;
         // Until every file is staged, a theme opened half-way is work that is not to be lost.
         startPicked_ = {};
@@ -147,10 +151,10 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
             customScheme ? LineNaming(descriptor.resources, ColourSchemeFileName) : 0;
         bool schemeStaged = !customScheme;
         const auto stageScheme = [&] {
-            const std::string staged = JoinPath(document_.TempDir, ColourSchemeFileName);
+            const std::string staged = JoinPath(document_.TempDir(), ColourSchemeFileName);
             StageFileBytes(staged, scheme->data, scheme->dosDateTime, Flush::ToDisk);
-            document_.FilesList.push_back(staged);
-            document_.Scheme = {false, archivePath + "/" + scheme->name, staged};
+            document_.SetUseDefaultScheme(false);
+            document_.RecordScheme(SlotFile{archivePath + "/" + scheme->name, staged});
             schemeStaged = true;
         };
 
@@ -160,50 +164,42 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
                 stageScheme();
             const int slot = assignment.slot;
             const std::string shown = archivePath + "/" + entry.name;
-            const std::string staged = StagedSlotPath(document_.TempDir, slot, entry.name);
-            document_.PickedPaths[slot] = shown;
+            const std::string staged = StagedSlotPath(document_.TempDir(), slot, entry.name);
+            document_.PickSlotFile(slot, shown);
             CheckStagedNameEncodable(entry.name);
             StageFileBytes(staged, entry.data, entry.dosDateTime, Flush::NotNeeded);
-            document_.FilesList.push_back(staged);
-            document_.Choices[slot].push_back(SlotFile{shown, staged});
-            if (log_)
-                log_->WriteLog(ChoiceLogEntry(shown, SlotNames[slot]));
-            document_.SlotChosen[slot] = 1;
+            RecordLoggedChoice(slot, SlotFile{shown, staged});
             if (SlotLayouts[slot].kind == skPicture)
                 opened.lastPicture = slot;
         }
         if (!schemeStaged)
             stageScheme();
         // Opened whole, the theme is as its archive has it: nothing yet to lose.
-        startPicked_ = document_.PickedPaths;
-        startScheme_ = document_.Scheme;
+        startPicked_ = document_.PickedPaths();
+        startScheme_ = document_.Scheme();
         return opened;
     });
 }
 
 void ThemeEditor::SetText(MetadataField field, std::string text) {
-    std::string& current = document_.Metadata.*FieldInfo(field).text;
-    if (current == text)
+    if (document_.Text(field) == text)
         return;
-    ThenNotify([&] { current = std::move(text); });
+    ThenNotify(DocumentChange::OfText(field), [&] { document_.SetText(field, std::move(text)); });
 }
 
 void ThemeEditor::LogFieldExit(MetadataField field) {
     const MetadataFieldInfo& info = FieldInfo(field);
     if (log_)
-        log_->WriteLog(FieldLogEntry(info.logPrefix, document_.Metadata.*info.text));
+        log_->WriteLog(FieldLogEntry(info.logPrefix, document_.Text(field)));
 }
 
 bool ThemeEditor::ChooseSlotFile(int slot, const std::string& path) {
     // A choice in the middle of packing would add to the list the build is walking.
     if (building_)
         return false;
-    return ThenNotify([&] {
-        document_.PickedPaths[slot] = path;
-        document_.Choices[slot].push_back(SlotFile{path, StageSlotFile(document_, slot, path)});
-        if (log_)
-            log_->WriteLog(ChoiceLogEntry(path, SlotNames[slot]));
-        document_.SlotChosen[slot] = 1;
+    return ThenNotify(DocumentChange::OfSlot(slot), [&] {
+        document_.PickSlotFile(slot, path);
+        RecordLoggedChoice(slot, SlotFile{path, StageSlotFile(document_.TempDir(), slot, path)});
         return true;
     });
 }
@@ -211,28 +207,37 @@ bool ThemeEditor::ChooseSlotFile(int slot, const std::string& path) {
 bool ThemeEditor::ChooseColourScheme(const std::string& path) {
     if (building_)
         return false;
-    return ThenNotify([&] {
-        document_.Scheme.pickedPath = path;
-        document_.Scheme.stagedPath = StageColourScheme(document_, path);
+    return ThenNotify(DocumentChange::OfScheme(), [&] {
+        document_.PickScheme(path);
+        document_.RecordScheme(SlotFile{path, StageColourScheme(document_.TempDir(), path)});
         return true;
     });
 }
 
 void ThemeEditor::SetUseDefaultScheme(bool useDefault) {
-    if (document_.Scheme.useDefault == useDefault)
+    if (document_.Scheme().useDefault == useDefault)
         return;
-    ThenNotify([&] { document_.Scheme.useDefault = useDefault; });
+    ThenNotify(DocumentChange::OfScheme(), [&] { document_.SetUseDefaultScheme(useDefault); });
 }
 
 bool ThemeEditor::Build(const BuildOptions& options, BuildReporter& reporter) {
     if (building_)
         return false;
-    building_ = true;
-    return ThenNotify([&] {
+    bool built = false;
+    {
+        building_ = true;
         struct EndBuild {
             bool& building;
             ~EndBuild() { building = false; }
         } end{building_};
-        return BuildTheme(document_, options, reporter);
-    });
+        // The build reads the document; a failure or an incomplete theme leaves it as it was.
+        built = BuildTheme(document_, options, reporter);
+    }
+    if (built)
+        ThenNotify(DocumentChange::OfWhole(), [&] {
+            // The packed files are gone from the staging folder, so the document no longer
+            // describes a theme that can be built again until the user chooses anew.
+            document_.ForgetStagedFiles();
+        });
+    return built;
 }

@@ -21,6 +21,8 @@ struct ThemeMetadata {
     std::string Vendor;                        // TVendEdit
     std::string Price = "0";                   // TPEdit
     std::string Url;                           // TUEdit
+
+    bool operator==(const ThemeMetadata&) const = default;
 };
 
 /// The metadata texts in the order of the window's settings page and the descriptor's lines.
@@ -46,10 +48,26 @@ const MetadataFieldInfo& FieldInfo(MetadataField field);
 /// The package list: files to pack, in the order they were appended. Equal entries stay.
 using PackageList = std::vector<std::string>;
 
-/// One choice of a file for a slot.
+/// A chosen file and its copy in the staging folder.
 struct SlotFile {
     std::string sourcePath; // as the user gave it
     std::string stagedPath; // its copy in the staging folder
+
+    bool operator==(const SlotFile&) const = default;
+};
+
+/// What a package-list entry that belongs to no slot belongs to: the custom colour scheme.
+inline constexpr int SchemeEntry = -1;
+
+/// One entry of the package list together with the choice that appended it.
+struct PackageEntry {
+    int slot = SchemeEntry; // the slot chosen, or SchemeEntry
+    SlotFile file;          // the entry is file.stagedPath
+    /// Whether the choice marked its slot. A choice whose log line could not be written stays
+    /// listed, since its file is staged, but leaves the slot as it was. A scheme marks nothing.
+    bool marked = false;
+
+    bool operator==(const PackageEntry&) const = default;
 };
 
 /// The colour scheme the theme packs: the built-in one, or a staged file.
@@ -59,22 +77,72 @@ struct SchemeChoice {
     std::string pickedPath;
     /// Where the last custom file that was staged lies; empty before the first.
     std::string stagedPath;
+
+    bool operator==(const SchemeChoice&) const = default;
 };
 
-struct ThemeDocument {
-    ThemeMetadata Metadata;
-    /// 1 once a file has been staged for the slot, 0 before.
-    std::array<std::uint8_t, SlotCount> SlotChosen{};
-    /// The path picked last for each slot, which its field shows, also when staging it failed.
-    std::array<std::string, SlotCount> PickedPaths;
-    /// Every choice that was staged for each slot, in order.
-    std::array<std::vector<SlotFile>, SlotCount> Choices;
-    SchemeChoice Scheme;
-    PackageList FilesList;
-    /// The staging folder, without a trailing separator.
-    std::string TempDir;
+/// The theme document. Its operations keep one rule: every package-list entry belongs to the
+/// choice that appended it, so a slot is chosen only through an entry it owns and the list holds
+/// nothing that no choice put there. It is a plain value: a copy is a snapshot, and assigning
+/// one back restores the document exactly.
+class ThemeDocument {
+public:
+    ThemeDocument() = default;
+    /// tempDir is the staging folder, without a trailing separator.
+    explicit ThemeDocument(std::string tempDir, ThemeMetadata metadata = {});
 
-    bool AllSlotsChosen() const;
+    const std::string& TempDir() const { return tempDir_; }
+    const ThemeMetadata& Metadata() const { return metadata_; }
+    const std::string& Text(MetadataField field) const;
+
+    /// The path picked last for the slot, which its field shows, also when staging it failed;
+    /// empty before the first.
+    const std::string& PickedPath(int slot) const;
+    const std::array<std::string, SlotCount>& PickedPaths() const { return picked_; }
+    /// Every file staged for the slot, in the order of the choices.
+    std::vector<SlotFile> Choices(int slot) const;
     /// The file staged last for the slot, or nullptr.
     const SlotFile* CurrentFile(int slot) const;
+    /// 1 for each slot a choice has marked, 0 before.
+    std::array<std::uint8_t, SlotCount> SlotChosen() const;
+    bool IsChosen(int slot) const;
+    bool AllSlotsChosen() const;
+
+    SchemeChoice Scheme() const;
+
+    /// The staged paths, in the order the choices appended them.
+    PackageList FilesList() const;
+    /// The same entries, each with the choice it belongs to.
+    const std::vector<PackageEntry>& Entries() const { return entries_; }
+
+    /// False when the field held text already.
+    bool SetText(MetadataField field, std::string text);
+    void SetTexts(ThemeMetadata metadata);
+
+    /// The slot's field shows path; nothing is staged yet.
+    void PickSlotFile(int slot, std::string path);
+    /// A file staged for the slot: its field shows the source, its copy is listed, and the slot
+    /// is marked when marked is true.
+    void RecordChoice(int slot, SlotFile file, bool marked);
+
+    /// CSEdit shows path; nothing is staged yet.
+    void PickScheme(std::string path);
+    /// A custom scheme staged: CSEdit shows the source and its copy is listed.
+    void RecordScheme(SlotFile file);
+    void SetUseDefaultScheme(bool useDefault);
+
+    /// What a build leaves once it has deleted the files it packed: nothing listed, no slot
+    /// chosen, no custom scheme staged. The texts, the paths the fields show and the check box
+    /// stay.
+    void ForgetStagedFiles();
+
+    bool operator==(const ThemeDocument&) const = default;
+
+private:
+    std::string tempDir_;
+    ThemeMetadata metadata_;
+    std::array<std::string, SlotCount> picked_;
+    bool useDefaultScheme_ = true;
+    std::string pickedScheme_;
+    std::vector<PackageEntry> entries_;
 };

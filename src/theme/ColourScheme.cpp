@@ -87,11 +87,10 @@ void SaveDefaultColourScheme(const std::string& tempDir) {
         throw StreamError::Create(path, error);
 }
 
-std::string StageColourScheme(ThemeDocument& document, const std::string& chosenPath) {
-    std::string staged = JoinPath(document.TempDir, ColourSchemeFileName);
+std::string StageColourScheme(const std::string& tempDir, const std::string& chosenPath) {
+    std::string staged = JoinPath(tempDir, ColourSchemeFileName);
     // A custom scheme left staged is packed by a later run whose box is cleared, so it must
     // survive a power loss whole.
     CopyFileKeepDate(chosenPath, staged, Flush::ToDisk);
-    document.FilesList.push_back(staged);
     return staged;
 }

@@ -2,8 +2,6 @@
 // The theme's colour scheme "SkinScheme.col": the DeepBlue scheme the program carries, or a
 // file the user chose. The program never reads or checks a scheme's contents.
 
-#include "model/ThemeDocument.h"
-
 #include <string>
 #include <string_view>
 
@@ -15,6 +13,6 @@ extern const std::string_view DefaultColourScheme;
 /// Writes the default scheme to tempDir/SkinScheme.col. Throws StreamError.
 void SaveDefaultColourScheme(const std::string& tempDir);
 
-/// Stages a chosen scheme file as TempDir/SkinScheme.col and lists it. On failure FilesList is
-/// unchanged. Returns the staged path.
-std::string StageColourScheme(ThemeDocument& document, const std::string& chosenPath);
+/// Stages a chosen scheme file as tempDir/SkinScheme.col and returns the staged path, which the
+/// choice then lists.
+std::string StageColourScheme(const std::string& tempDir, const std::string& chosenPath);

@@ -1,6 +1,7 @@
 #include "Staging.h"
 
 #include "ThemeText.h"
+#include "model/WorkUnit.h"
 #include "system/AtomicFile.h"
 #include "system/DosTime.h"
 #include "system/Errors.h"
@@ -97,10 +98,9 @@ void CheckStagedNameEncodable(std::string_view chosenPath) {
     ThemeTextBytes(extension, CodePage::Cp866, what);
 }
 
-std::string StageSlotFile(ThemeDocument& document, int slot, const std::string& chosenPath) {
+std::string StageSlotFile(const std::string& tempDir, int slot, const std::string& chosenPath) {
     CheckStagedNameEncodable(chosenPath);
-    std::string staged = StagedSlotPath(document.TempDir, slot, chosenPath);
+    std::string staged = StagedSlotPath(tempDir, slot, chosenPath);
     CopyFileKeepDate(chosenPath, staged);
-    document.FilesList.push_back(staged);
     return staged;
 }

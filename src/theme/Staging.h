@@ -2,7 +2,6 @@
 // The staging folder: every file that goes into a theme is first copied there under the name it
 // will carry in the package.
 
-#include "model/ThemeDocument.h"
 #include "system/AtomicFile.h"
 
 #include <string>
@@ -24,10 +23,10 @@ void CopyFileKeepDate(const std::string& source, const std::string& destination,
 /// control character, would leave the phone unable to find it.
 void CheckStagedNameEncodable(std::string_view chosenPath);
 
-/// Stages the file chosen for a slot as TempDir/<resource name><extension> and appends the
-/// staged path to FilesList. An extension the package cannot name is refused before anything is
-/// copied (CheckStagedNameEncodable). On failure FilesList is unchanged. Returns the staged path.
-std::string StageSlotFile(ThemeDocument& document, int slot, const std::string& chosenPath);
+/// Stages the file chosen for a slot as tempDir/<resource name><extension> and returns the staged
+/// path, which the choice then lists. An extension the package cannot name is refused before
+/// anything is copied (CheckStagedNameEncodable).
+std::string StageSlotFile(const std::string& tempDir, int slot, const std::string& chosenPath);
 
 /// Where StageSlotFile puts the file chosen for a slot.
 std::string StagedSlotPath(const std::string& tempDir, int slot, std::string_view chosenPath);

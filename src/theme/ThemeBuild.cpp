@@ -19,10 +19,10 @@ std::string ListedFile(const std::string& entry, const std::string& tempDir) {
     return entry;
 }
 
-void RemovePackedFiles(const ThemeDocument& document) {
-    for (const std::string& entry : document.FilesList) {
+void RemovePackedFiles(const PackageList& packed, const std::string& tempDir) {
+    for (const std::string& entry : packed) {
         // A file that has vanished or cannot be removed is no reason to fail the build.
-        Sys.Unlink(ListedFile(entry, document.TempDir).c_str());
+        Sys.Unlink(ListedFile(entry, tempDir).c_str());
     }
 }
 
@@ -32,8 +32,10 @@ std::string ThemeArchivePath(const std::string& outputDir, const std::string& ti
     return JoinPath(outputDir, title + ".sdt");
 }
 
-bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildReporter& reporter) {
-    if (document.FilesList.size() < MinimumPackageEntries) {
+bool BuildTheme(const ThemeDocument& document, const BuildOptions& options,
+                BuildReporter& reporter) {
+    const PackageList listed = document.FilesList();
+    if (listed.size() < MinimumPackageEntries) {
         reporter.SetStatus(BuildStatus::NotEnoughElements);
         return false;
     }
@@ -42,44 +44,33 @@ bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildRepor
         return false;
     }
     reporter.SetStatus(BuildStatus::InProgress);
-    CheckThemeTexts(document.Metadata);
-    CheckArchiveTitle(document.Metadata.Title);
+    const ThemeMetadata& texts = document.Metadata();
+    CheckThemeTexts(texts);
+    CheckArchiveTitle(texts.Title);
 
-    if (document.Scheme.useDefault)
-        SaveDefaultColourScheme(document.TempDir);
-    WriteThemeDescriptor(document.Metadata, document.FilesList, document.TempDir);
+    if (document.Scheme().useDefault)
+        SaveDefaultColourScheme(document.TempDir());
+    WriteThemeDescriptor(texts, listed, document.TempDir());
 
-    ZipWriter VCLZip1(document.FilesList);
-    VCLZip1.SetRootDir(document.TempDir);
-    const PackageList listBeforeBuild = document.FilesList;
-    document.FilesList.push_back(std::string(ColourSchemeFileName));
-    document.FilesList.push_back(std::string(ThemeDescriptorFileName));
-    const std::string zipName = ThemeArchivePath(options.outputDir, document.Metadata.Title);
-    VCLZip1.SetZipName(zipName);
+    // Besides the chosen files, every build packs the scheme and the descriptor it has just
+    // written; bare, they are taken from the root folder. The document's list stays as it is, so
+    // a retry after a failure finds no names of this attempt in it.
+    PackageList filesList = listed;
+    filesList.push_back(std::string(ColourSchemeFileName));
+    filesList.push_back(std::string(ThemeDescriptorFileName));
+    ZipWriter VCLZip1(filesList);
+    VCLZip1.SetRootDir(document.TempDir());
+    VCLZip1.SetZipName(ThemeArchivePath(options.outputDir, texts.Title));
     VCLZip1.ProcessMessages = options.processMessages;
     VCLZip1.PackThreads = options.packThreads;
-    try {
-        VCLZip1.PackArchive();
-    } catch (...) {
-        // A retry must not find the two names of this attempt listed as resources of their own.
-        document.FilesList = listBeforeBuild;
-        throw;
-    }
+    const PackResult packed = VCLZip1.PackArchive();
     reporter.SetProgress(80);
 
-    RemovePackedFiles(document);
+    // What an update matched with old entries is no longer listed, so those files stay.
+    RemovePackedFiles(packed.leftListed, document.TempDir());
     reporter.SetProgress(100);
     reporter.SetStatus(BuildStatus::Done);
-    if (std::string unportable = UnportableTitleCharacters(document.Metadata.Title);
-        !unportable.empty())
+    if (std::string unportable = UnportableTitleCharacters(texts.Title); !unportable.empty())
         reporter.Warn(BuildWarning::TitleNotPortable, unportable);
-
-    // The packed files are gone from the staging folder, so the state no longer describes a
-    // theme that can be built again until the user chooses anew.
-    document.FilesList.clear();
-    document.SlotChosen.fill(0);
-    for (auto& choices : document.Choices)
-        choices.clear();
-    document.Scheme.stagedPath.clear();
     return true;
 }

@@ -43,7 +43,10 @@ struct BuildOptions {
 /// outputDir/<title>.sdt; a bare name when outputDir is empty.
 std::string ThemeArchivePath(const std::string& outputDir, const std::string& title);
 
-/// Runs one build. Returns true when it reached BuildStatus::Done; an incomplete theme returns
-/// false with its status set. Failures are thrown (StreamError, InOutError, ZipError,
+/// Runs one build of the document, which it reads and never changes. Returns true when it
+/// reached BuildStatus::Done: the files it packed are then gone from the staging folder, and the
+/// document's staged files with them (ThemeDocument::ForgetStagedFiles). An incomplete theme
+/// returns false with its status set. Failures are thrown (StreamError, InOutError, ZipError,
 /// EncodingError); a title no file name can hold is refused before anything is written.
-bool BuildTheme(ThemeDocument& document, const BuildOptions& options, BuildReporter& reporter);
+bool BuildTheme(const ThemeDocument& document, const BuildOptions& options,
+                BuildReporter& reporter);

@@ -148,7 +148,7 @@ TForm1::TForm1(UserDialogs& dialogs, FolderLayout layout, QWidget* parent)
     InitArtwork();
     CreateControls();
     ShowStatus([] { return tr("Вас приветствует Kestrova для Benq-Siemens EL71!"); });
-    editor_.Subscribe([this] { Refresh(); });
+    editor_.Subscribe([this](const DocumentChange& change) { Refresh(change); });
     Guarded(&TForm1::FormCreate);
     if (staging_.HeldElsewhere()) {
         const QString shared = QDir::toNativeSeparators(FromStd(layout_.tempDir));
@@ -257,26 +257,31 @@ void TForm1::FormDestroy() {
     editor_.CloseLog();
 }
 
-void TForm1::Refresh() {
+void TForm1::Refresh(const DocumentChange& change) {
     const ThemeDocument& document = editor_.Document();
     for (const MetadataFieldInfo& field : MetadataFields)
-        ShowText(metadataEdits_[static_cast<std::size_t>(field.field)],
-                 FromStd(document.Metadata.*field.text));
+        if (change.CoversText(field.field))
+            ShowText(metadataEdits_[static_cast<std::size_t>(field.field)],
+                     FromStd(document.Text(field.field)));
     for (int slot = 0; slot < SlotCount; ++slot) {
+        if (!change.CoversSlot(slot))
+            continue;
         // A description longer than its field is read from its beginning; a path shows the
         // file's name at its end.
-        const std::string& picked = document.PickedPaths[slot];
+        const std::string& picked = document.PickedPath(slot);
         if (picked.empty())
             ShowText(slotFields_[slot], descriptions_[slot], Caret::AtStart);
         else
             ShowText(slotFields_[slot], FromStd(picked));
     }
-    const SchemeChoice& scheme = document.Scheme;
-    CheckBox1->setChecked(scheme.useDefault);
-    CSEdit->setEnabled(!scheme.useDefault);
-    SpeedButton2->setEnabled(!scheme.useDefault);
-    ShowText(CSEdit, FromStd(scheme.pickedPath));
-    RefreshOverview();
+    if (change.CoversScheme()) {
+        const SchemeChoice scheme = document.Scheme();
+        CheckBox1->setChecked(scheme.useDefault);
+        CSEdit->setEnabled(!scheme.useDefault);
+        SpeedButton2->setEnabled(!scheme.useDefault);
+        ShowText(CSEdit, FromStd(scheme.pickedPath));
+    }
+    RefreshOverview(change);
 }
 
 void TForm1::TCButtonClick() {
@@ -299,7 +304,7 @@ void TForm1::TCButtonClick() {
     };
     WindowBuildReporter reporter(*this, ProgressBar1);
     const QString archive =
-        QFileInfo(FromStd(ThemeArchivePath(options.outputDir, editor_.Document().Metadata.Title)))
+        QFileInfo(FromStd(ThemeArchivePath(options.outputDir, editor_.Document().Metadata().Title)))
             .absoluteFilePath();
     if (editor_.Build(options, reporter))
         ShowNote(
@@ -353,7 +358,7 @@ void TForm1::TakeColourScheme(const QString& path) {
 void TForm1::WarnAboutScheme(const QString& path) {
     // Staged as it is; the phone may still refuse a scheme that breaks the format.
     const ColourSchemeReading reading =
-        ReadColourScheme(ReadColourSchemeBytes(editor_.Document().Scheme.stagedPath));
+        ReadColourScheme(ReadColourSchemeBytes(editor_.Document().Scheme().stagedPath));
     if (!ColourSchemeStatus(path, reading).isEmpty())
         ShowStatus([path, reading] { return ColourSchemeStatus(path, reading); });
 }
@@ -440,29 +445,37 @@ void TForm1::OverviewClick() {
         overview_ = new ThemeOverview(this);
         connect(overview_, &ThemeOverview::elementActivated, this,
                 [this](int slot) { SlotFieldDoubleClick(slot); });
-        RefreshOverview();
+        RefreshOverview(DocumentChange::OfWhole());
     }
     overview_->show();
     overview_->raise();
     overview_->activateWindow();
 }
 
-void TForm1::RefreshOverview() {
+void TForm1::RefreshOverview(const DocumentChange& change) {
     if (!overview_)
         return;
     // The overview judges the files the theme will pack: the staged copies.
     const ThemeDocument& document = editor_.Document();
-    OverviewSlots theme;
-    for (int slot = 0; slot < SlotCount; ++slot) {
+    const auto shown = [&](int slot) {
         const SlotFile* file = document.CurrentFile(slot);
-        theme[slot] = {descriptions_[slot], QString::fromLatin1(SlotNames[slot]),
-                       file ? FromStd(file->stagedPath) : QString()};
+        return OverviewSlot{descriptions_[slot], QString::fromLatin1(SlotNames[slot]),
+                            file ? FromStd(file->stagedPath) : QString()};
+    };
+    if (change.kind == DocumentChange::Kind::Slot) {
+        overview_->SetSlot(change.slot, shown(change.slot));
+    } else if (change.kind == DocumentChange::Kind::Whole) {
+        OverviewSlots theme;
+        for (int slot = 0; slot < SlotCount; ++slot)
+            theme[slot] = shown(slot);
+        overview_->SetTheme(theme);
     }
-    overview_->SetTheme(theme);
+    if (!change.CoversScheme())
+        return;
     // With the box cleared and nothing chosen, whatever the staging folder holds is packed.
-    const SchemeChoice& scheme = document.Scheme;
+    const SchemeChoice scheme = document.Scheme();
     const std::string packed = scheme.stagedPath.empty()
-                                   ? JoinPath(document.TempDir, ColourSchemeFileName)
+                                   ? JoinPath(document.TempDir(), ColourSchemeFileName)
                                    : scheme.stagedPath;
     overview_->SetScheme(scheme.useDefault ? QString() : FromStd(packed));
 }
@@ -473,7 +486,7 @@ void TForm1::ShowFirstMissing() {
 }
 
 void TForm1::ColourSchemeClick() {
-    const SchemeChoice& scheme = editor_.Document().Scheme;
+    const SchemeChoice scheme = editor_.Document().Scheme();
     // The scheme in use: the built-in one, or the custom one while its copy is staged.
     std::string bytes(DefaultColourScheme);
     if (!scheme.useDefault && !scheme.stagedPath.empty())

@@ -62,8 +62,9 @@ public:
     ThemeOverview* Overview() const { return overview_; }
     /// Brings the first element without a file into view in the overview, if it is open.
     void ShowFirstMissing();
-    /// Shows the document: texts, slot fields, the scheme group. Runs after every change.
-    void Refresh();
+    /// Shows what changed in the document: a text, a slot's field and its overview row, the
+    /// scheme group and the overview's scheme, or all of it. Runs after every change.
+    void Refresh(const DocumentChange& change = DocumentChange::OfWhole());
 
     void FormCreate();
     void FormDestroy();
@@ -126,7 +127,8 @@ private:
     void ShowInPreview(int slot);
     /// What a double-click on the slot's field does.
     void SlotFieldDoubleClick(int slot);
-    void RefreshOverview();
+    /// The overview's rows and scheme as far as the change reaches.
+    void RefreshOverview(const DocumentChange& change);
     void EndBuild();
     /// The descriptions of the language shown, in the slot fields' hints and in descriptions_.
     void ReadDescriptions();

@@ -163,40 +163,52 @@ void ThemeOverview::SetTheme(const OverviewSlots& theme) {
     bool standbyChanged = false;
     bool anyChanged = false;
     for (int slot = 0; slot < SlotCount; ++slot) {
-        const OverviewSlot& given = theme[slot];
-        ShownSlot& shown = slots_[slot];
-        if (given.description != shown.description || given.resourceName != shown.resourceName ||
-            !shown.drawn) {
-            shown.description = given.description;
-            shown.resourceName = given.resourceName;
-            rows_[slot]->SetHeading(given.description, given.resourceName);
-        }
-        // A file changed in place counts as a new choice.
-        const QFileInfo info(given.path);
-        const qint64 size = given.path.isEmpty() || !info.exists() ? -1 : info.size();
-        const QDateTime modified = size < 0 ? QDateTime() : info.lastModified();
-        if (shown.drawn && given.path == shown.path && size == shown.size &&
-            modified == shown.modified)
+        if (!ShowSlot(slot, theme[slot]))
             continue;
-        if (slot == playing_)
-            StopPlaying();
-        shown.path = given.path;
-        shown.size = size;
-        shown.modified = modified;
-        shown.drawn = true;
-        shown.picture = QImage();
-        shown.report =
-            CheckElement(slot, QFile::encodeName(given.path).toStdString(), &shown.picture);
-        rows_[slot]->SetReport(shown.report, shown.picture);
-        if (!OnStandbyScreen(slot))
-            shown.picture = QImage();
         standbyChanged = standbyChanged || OnStandbyScreen(slot);
         anyChanged = true;
     }
+    if (anyChanged)
+        AfterSlotsChanged(standbyChanged);
+}
+
+void ThemeOverview::SetSlot(int slot, const OverviewSlot& given) {
+    if (ShowSlot(slot, given))
+        AfterSlotsChanged(OnStandbyScreen(slot));
+}
+
+bool ThemeOverview::ShowSlot(int slot, const OverviewSlot& given) {
+    ShownSlot& shown = slots_[slot];
+    if (given.description != shown.description || given.resourceName != shown.resourceName ||
+        !shown.drawn) {
+        shown.description = given.description;
+        shown.resourceName = given.resourceName;
+        rows_[slot]->SetHeading(given.description, given.resourceName);
+    }
+    // A file changed in place counts as a new choice.
+    const QFileInfo info(given.path);
+    const qint64 size = given.path.isEmpty() || !info.exists() ? -1 : info.size();
+    const QDateTime modified = size < 0 ? QDateTime() : info.lastModified();
+    if (shown.drawn && given.path == shown.path && size == shown.size && modified == shown.modified)
+        return false;
+    if (slot == playing_)
+        StopPlaying();
+    shown.path = given.path;
+    shown.size = size;
+    shown.modified = modified;
+    shown.drawn = true;
+    shown.picture = QImage();
+    shown.report = CheckElement(slot, QFile::encodeName(given.path).toStdString(), &shown.picture);
+    rows_[slot]->SetReport(shown.report, shown.picture);
+    if (!OnStandbyScreen(slot))
+        shown.picture = QImage();
+    return true;
+}
+
+void ThemeOverview::AfterSlotsChanged(bool standbyChanged) {
     if (standbyChanged)
         ComposeStandby();
-    if (anyChanged)
-        ShowTally();
+    ShowTally();
 }
 
 void ThemeOverview::SetScheme(const QString& path) {

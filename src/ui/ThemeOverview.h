@@ -38,6 +38,8 @@ public:
     /// Shows the theme. Only slots whose path, or whose file's size or time, changed since the
     /// last call are checked and drawn again.
     void SetTheme(const OverviewSlots& theme);
+    /// Shows one slot anew, as SetTheme would, leaving the others as they are.
+    void SetSlot(int slot, const OverviewSlot& given);
     /// Shows the colour scheme the theme packs: the staged custom file, or an empty path for the
     /// built-in scheme. Checked again only when the path, or the file's size or time, changed.
     void SetScheme(const QString& path);
@@ -87,6 +89,11 @@ private:
     };
 
     void CreateControls();
+    /// Draws the slot again when what it shows changed; returns whether it did.
+    bool ShowSlot(int slot, const OverviewSlot& given);
+    /// After slots were drawn again: the standby screen, when changed names one of its slots,
+    /// and the tally.
+    void AfterSlotsChanged(bool standbyChanged);
     /// Puts every text of the overview's own in the interface's language.
     void ShowTexts();
     void ShowScheme();

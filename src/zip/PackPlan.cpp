@@ -61,8 +61,8 @@ bool Replaces(FileHandle& file, std::uint64_t size, std::uint32_t dosDateTime,
 
 } // namespace
 
-PackPlan::PackPlan(FileList& list, const ExistingArchive* old, std::uint64_t inMemoryLimit)
-    : list_(list), old_(old), inMemoryLimit_(inMemoryLimit) {}
+PackPlan::PackPlan(FileList list, const ExistingArchive* old, std::uint64_t inMemoryLimit)
+    : list_(std::move(list)), old_(old), inMemoryLimit_(inMemoryLimit) {}
 
 bool PackPlan::HasName(std::string_view name) const {
     for (const std::string& known : names_)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PlannedEntry {
@@ -34,15 +35,17 @@ struct PlannedEntry {
 
 class PackPlan {
 public:
-    /// Takes the entries matched by old entries out of list, as it comes to them. old may be
-    /// null when the archive is new.
-    PackPlan(FileList& list, const ExistingArchive* old, std::uint64_t inMemoryLimit);
+    /// list is the resolved package list; the plan takes the entries matched by old entries
+    /// out of it as it comes to them. old may be null when the archive is new.
+    PackPlan(FileList list, const ExistingArchive* old, std::uint64_t inMemoryLimit);
 
     /// The next entry of the archive; none when all are decided.
     std::optional<PlannedEntry> Next();
 
     /// How many files the entries decided so far pack, new or replacing an old entry.
     int Packed() const { return packed_; }
+    /// The list less what the entries decided so far took out of it.
+    FileList TakeList() { return std::move(list_); }
 
 private:
     /// replacing: the old entry of that name, which stays unless the file is newer or holds
@@ -50,7 +53,7 @@ private:
     std::optional<PlannedEntry> PlanFile(std::string path, const OldEntry* replacing = nullptr);
     bool HasName(std::string_view name) const;
 
-    FileList& list_;
+    FileList list_;
     const ExistingArchive* old_;
     std::uint64_t inMemoryLimit_;
     std::size_t nextOld_ = 0;

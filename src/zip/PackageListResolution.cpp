@@ -14,14 +14,13 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-void ResolvePackageList(FileList& list, const std::string& rootDir) {
+FileList ResolvePackageList(const FileList& list, const std::string& rootDir) {
     FileList resolved;
     resolved.reserve(list.size());
-    for (std::string& entry : list) {
-        if (IsBareName(entry))
-            entry = JoinPath(rootDir, entry);
-        if (Exists(entry))
-            resolved.push_back(std::move(entry));
+    for (const std::string& entry : list) {
+        std::string path = IsBareName(entry) ? JoinPath(rootDir, entry) : entry;
+        if (Exists(path))
+            resolved.push_back(std::move(path));
     }
-    list = std::move(resolved);
+    return resolved;
 }

@@ -165,8 +165,8 @@ void ZipWriter::SetZipName(const std::string& path) {
     zipName_ = path;
 }
 
-int ZipWriter::PackArchive() {
-    ResolvePackageList(FilesList, rootDir_);
+PackResult ZipWriter::PackArchive() {
+    FileList resolved = ResolvePackageList(FilesList, rootDir_);
 
     FileHandle oldFile;
     std::optional<ExistingArchive> old;
@@ -177,7 +177,7 @@ int ZipWriter::PackArchive() {
     ArchiveOutput out(zipName_, ProcessMessages);
     if (old)
         out.KeepMode(oldInfo.st_mode);
-    PackPlan plan(FilesList, old ? &*old : nullptr, InMemoryLimit);
+    PackPlan plan(std::move(resolved), old ? &*old : nullptr, InMemoryLimit);
     PackRun run(out, oldFile, zipName_);
     EntryCompressor compressor; // the calling thread's
     // One thread deflates each entry in its turn; more deflate the entries that fit in memory
@@ -217,5 +217,5 @@ int ZipWriter::PackArchive() {
     ahead.reset();
     oldFile.Close();
     out.Commit();
-    return plan.Packed();
+    return {plan.Packed(), plan.TakeList()};
 }

@@ -10,10 +10,21 @@
 #include <functional>
 #include <string>
 
+/// What a pack did with the package list.
+struct PackResult {
+    /// The files packed, new or replacing an old entry.
+    int packed = 0;
+    /// The list as the pack left it: bare names joined to the root folder and files that were
+    /// missing dropped, pattern-free, in its order; in an update without the entries that were
+    /// matched with old entries, whether the old entry was kept or replaced.
+    FileList leftListed;
+};
+
 class ZipWriter {
 public:
-    /// The writer works on the caller's package list and rewrites it in place when packing.
-    explicit ZipWriter(FileList& filesList) : FilesList(filesList) {}
+    /// The writer reads the caller's package list and never changes it; what it made of the
+    /// list comes back from PackArchive.
+    explicit ZipWriter(const FileList& filesList) : FilesList(filesList) {}
 
     /// Bare entries of the package list are taken from here. A separator is appended.
     void SetRootDir(const std::string& folder);
@@ -22,7 +33,7 @@ public:
     void SetZipName(const std::string& path);
     const std::string& ZipName() const { return zipName_; }
 
-    FileList& FilesList;
+    const FileList& FilesList;
 
     /// Called on the calling thread after every 1,024 bytes written to the archive, and every
     /// few milliseconds while the writer waits for entries deflated on other threads, so a
@@ -38,10 +49,9 @@ public:
     std::uint64_t InMemoryLimit = EntryCompressor::DefaultInMemoryLimit;
 
     /// Packs every file the package list names into ZipName, updating the archive that exists
-    /// there; returns how many files it packed (new or replacing an old entry). Throws
-    /// StreamError, ZipError ("Incomplete Zip File", files too large for a ZIP without ZIP64)
-    /// and InOutError (the finished archive cannot be renamed into place).
-    int PackArchive();
+    /// there. Throws StreamError, ZipError ("Incomplete Zip File", files too large for a ZIP
+    /// without ZIP64) and InOutError (the finished archive cannot be renamed into place).
+    PackResult PackArchive();
 
 private:
     std::string rootDir_;

@@ -171,8 +171,8 @@ TEST_F(ThemeBuild, RefusalsWriteNothing) {
         EXPECT_EQ(recorder.events, std::vector<std::string>{std::string(c.status)}) << c.name;
         EXPECT_EQ(StagingContents(), staged) << c.name;
         EXPECT_TRUE(fs::is_empty(out)) << c.name;
-        EXPECT_EQ(state().FilesList, before.FilesList) << c.name;
-        EXPECT_EQ(state().SlotChosen, before.SlotChosen) << c.name;
+        EXPECT_EQ(state().FilesList(), before.FilesList()) << c.name;
+        EXPECT_EQ(state().SlotChosen(), before.SlotChosen()) << c.name;
     }
 }
 
@@ -205,9 +205,9 @@ TEST_F(ThemeBuild, FullThemePacksFortyEntriesInChoiceOrderAndEmptiesStaging) {
     EXPECT_EQ(StagingContents(), std::vector<std::string>{});
 
     // The staged files are gone, so nothing is left to build again without new choices.
-    EXPECT_TRUE(state().FilesList.empty());
-    EXPECT_FALSE(std::any_of(state().SlotChosen.begin(), state().SlotChosen.end(),
-                             [](auto flag) { return flag != 0; }));
+    EXPECT_TRUE(state().FilesList().empty());
+    const auto chosen = state().SlotChosen();
+    EXPECT_FALSE(std::any_of(chosen.begin(), chosen.end(), [](auto flag) { return flag != 0; }));
     Recorder again;
     EXPECT_FALSE(Build(again));
     EXPECT_EQ(again.events, std::vector<std::string>{std::string(StatusNotEnoughElements)});
@@ -352,8 +352,8 @@ TEST_F(ThemeBuild, FailingDescriptorStopsInProgressAndDeletesNothing) {
     EXPECT_TRUE(std::includes(left.begin(), left.end(), staged.begin(), staged.end()));
     EXPECT_TRUE(fs::exists(temp + "/SkinScheme.col")); // the step before stays done
     EXPECT_TRUE(fs::is_empty(out));
-    EXPECT_EQ(state().FilesList, before.FilesList);
-    EXPECT_EQ(state().SlotChosen, before.SlotChosen);
+    EXPECT_EQ(state().FilesList(), before.FilesList());
+    EXPECT_EQ(state().SlotChosen(), before.SlotChosen());
 }
 
 TEST_F(ThemeBuild, FailedPackLeavesThePackageListAsItWas) {
@@ -374,7 +374,7 @@ TEST_F(ThemeBuild, FailedPackLeavesThePackageListAsItWas) {
         if (!c.archiveContent.empty())
             test::WriteFile(Archive(), c.archiveContent);
         options.outputDir = c.outputDir;
-        const PackageList before = state().FilesList;
+        const PackageList before = state().FilesList();
         Recorder recorder;
 
         try {
@@ -384,7 +384,7 @@ TEST_F(ThemeBuild, FailedPackLeavesThePackageListAsItWas) {
             EXPECT_EQ(std::string(error.what()).rfind(c.messageStart, 0), 0u)
                 << c.name << ": " << error.what();
         }
-        EXPECT_EQ(state().FilesList, before) << c.name;
+        EXPECT_EQ(state().FilesList(), before) << c.name;
         EXPECT_TRUE(state().AllSlotsChosen()) << c.name;
         EXPECT_EQ(recorder.events, std::vector<std::string>{std::string(StatusInProgress)})
             << c.name;

@@ -26,7 +26,7 @@ protected:
         if (openLog)
             log->OpenLog({2008, 3, 5, 7, 4, 9});
         editor = std::make_unique<ThemeEditor>(temp, std::move(log));
-        editor->Subscribe([this] { ++changes; });
+        editor->Subscribe([this](const DocumentChange& change) { told.push_back(change); });
     }
 
     std::string Log() const { return test::ReadFile(folder / "trelvask.log"); }
@@ -35,7 +35,7 @@ protected:
     std::string temp = folder / "temp";
     bool openLog = true;
     std::unique_ptr<ThemeEditor> editor;
-    int changes = 0;
+    std::vector<DocumentChange> told; // what the observer was told, in order
 };
 
 const std::string Start = "5.3.2008 7:4:9 - program started!\n";
@@ -49,16 +49,16 @@ TEST_F(ThemeEditorTest, ChoiceStagesListsLogsAndMarksInThatOrder) {
 
     const ThemeDocument& document = editor->Document();
     const std::string staged = temp + "/standard_distlist_ringtone.MID";
-    EXPECT_EQ(document.PickedPaths[37], source);
-    EXPECT_EQ(document.FilesList, (PackageList{staged, staged}));
-    ASSERT_EQ(document.Choices[37].size(), 2u);
+    EXPECT_EQ(document.PickedPath(37), source);
+    EXPECT_EQ(document.FilesList(), (PackageList{staged, staged}));
+    ASSERT_EQ(document.Choices(37).size(), 2u);
     EXPECT_EQ(document.CurrentFile(37)->stagedPath, staged);
-    EXPECT_EQ(document.SlotChosen[37], 1);
-    EXPECT_EQ(document.SlotChosen[3], 0);
+    EXPECT_EQ(document.SlotChosen()[37], 1);
+    EXPECT_EQ(document.SlotChosen()[3], 0);
     EXPECT_EQ(test::ReadFile(staged), "MThd");
     const std::string line = "\"" + source + "\" is choosed as standard_distlist_ringtone\n";
     EXPECT_EQ(Log(), Start + line + line);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(told, std::vector<DocumentChange>(2, DocumentChange::OfSlot(37)));
 }
 
 TEST_F(ThemeEditorTest, FailedChoiceKeepsTheStepsBeforeIt) {
@@ -76,7 +76,7 @@ TEST_F(ThemeEditorTest, FailedChoiceKeepsTheStepsBeforeIt) {
     };
     for (const Case& c : cases) {
         editor.reset(); // lets go of the log
-        changes = 0;
+        told.clear();
         openLog = !c.breakLog;
         fs::remove_all(temp);
         if (!c.breakStaging)
@@ -89,14 +89,15 @@ TEST_F(ThemeEditorTest, FailedChoiceKeepsTheStepsBeforeIt) {
         EXPECT_THROW(editor->ChooseSlotFile(0, c.source), KestrovaError) << c.name;
 
         const ThemeDocument& document = editor->Document();
-        EXPECT_EQ(document.PickedPaths[0], c.source) << c.name; // the field shows the path
-        EXPECT_EQ(document.FilesList.size(), c.staged ? 1u : 0u) << c.name;
-        EXPECT_EQ(document.Choices[0].size(), c.staged ? 1u : 0u) << c.name;
-        EXPECT_EQ(document.SlotChosen[0], 0) << c.name;
+        EXPECT_EQ(document.PickedPath(0), c.source) << c.name; // the field shows the path
+        EXPECT_EQ(document.FilesList().size(), c.staged ? 1u : 0u) << c.name;
+        EXPECT_EQ(document.Choices(0).size(), c.staged ? 1u : 0u) << c.name;
+        EXPECT_EQ(document.SlotChosen()[0], 0) << c.name;
         if (fs::exists(folder / "trelvask.log")) {
             EXPECT_EQ(Log(), before) << c.name;
         }
-        EXPECT_EQ(changes, 1) << c.name; // the view still shows what was done
+        // The view still shows what was done.
+        EXPECT_EQ(told, std::vector{DocumentChange::OfSlot(0)}) << c.name;
     }
 }
 
@@ -106,27 +107,27 @@ TEST_F(ThemeEditorTest, SchemeChoiceIsListedButNeitherLoggedNorMarked) {
     ASSERT_TRUE(editor->ChooseColourScheme(folder / "mine.col"));
 
     const ThemeDocument& document = editor->Document();
-    EXPECT_FALSE(document.Scheme.useDefault);
-    EXPECT_EQ(document.Scheme.pickedPath, folder / "mine.col");
-    EXPECT_EQ(document.Scheme.stagedPath, temp + "/SkinScheme.col");
-    EXPECT_EQ(document.FilesList, PackageList{temp + "/SkinScheme.col"});
+    EXPECT_FALSE(document.Scheme().useDefault);
+    EXPECT_EQ(document.Scheme().pickedPath, folder / "mine.col");
+    EXPECT_EQ(document.Scheme().stagedPath, temp + "/SkinScheme.col");
+    EXPECT_EQ(document.FilesList(), PackageList{temp + "/SkinScheme.col"});
     EXPECT_FALSE(document.AllSlotsChosen());
     EXPECT_EQ(Log(), Start);
 
     // Checking the box again keeps the staged file and its entry.
     editor->SetUseDefaultScheme(true);
-    EXPECT_EQ(document.FilesList.size(), 1u);
+    EXPECT_EQ(document.FilesList().size(), 1u);
     EXPECT_EQ(test::ReadFile(temp + "/SkinScheme.col"), "ColourScheme Mine\n");
 }
 
 TEST_F(ThemeEditorTest, TextsChangeTheDocumentAndLeavingAFieldLogsIt) {
     editor->SetText(MetadataField::Title, "Осень");
     editor->SetText(MetadataField::Title, "Осень"); // unchanged: no redraw
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(told, std::vector{DocumentChange::OfText(MetadataField::Title)});
     editor->LogFieldExit(MetadataField::Title);
     editor->LogFieldExit(MetadataField::Title);
     editor->LogFieldExit(MetadataField::Price);
-    EXPECT_EQ(editor->Document().Metadata.Title, "Осень");
+    EXPECT_EQ(editor->Document().Metadata().Title, "Осень");
     EXPECT_EQ(Log(), Start + "The Name of theme change to Осень\n"
                              "The Name of theme change to Осень\n"
                              "The Price of theme change to 0\n");
@@ -228,10 +229,10 @@ TEST_F(ThemeEditorTest, AnOpenedThemeBuildsAgainByteForByte) {
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->AllPlaced());
     EXPECT_TRUE(reopened.Document().AllSlotsChosen());
-    EXPECT_FALSE(reopened.Document().Scheme.useDefault);
-    EXPECT_EQ(reopened.Document().Scheme.pickedPath, first + "/SkinScheme.col");
-    EXPECT_EQ(reopened.Document().PickedPaths[7], first + "/idle_wallpaper.bin");
-    EXPECT_EQ(reopened.Document().Metadata.Author, "Морвейн & Co <tm>");
+    EXPECT_FALSE(reopened.Document().Scheme().useDefault);
+    EXPECT_EQ(reopened.Document().Scheme().pickedPath, first + "/SkinScheme.col");
+    EXPECT_EQ(reopened.Document().PickedPath(7), first + "/idle_wallpaper.bin");
+    EXPECT_EQ(reopened.Document().Metadata().Author, "Морвейн & Co <tm>");
     ASSERT_TRUE(reopened.Build({folder / "again", {}}, reporter));
     const std::string again = folder / "again/Осень \"<&\".sdt";
 
@@ -261,9 +262,9 @@ TEST_F(ThemeEditorTest, AHostileArchiveLeavesTheThemeAsItWas) {
                              "encrypted", "not-zip"}) {
         const std::string archive = archives + "/" + name + ".sdt";
         EXPECT_THROW(editor->OpenTheme(archive), KestrovaError) << name;
-        EXPECT_EQ(editor->Document().FilesList, before.FilesList) << name;
-        EXPECT_EQ(editor->Document().PickedPaths, before.PickedPaths) << name;
-        EXPECT_EQ(editor->Document().Metadata.Title, "Mine") << name;
+        EXPECT_EQ(editor->Document().FilesList(), before.FilesList()) << name;
+        EXPECT_EQ(editor->Document().PickedPaths(), before.PickedPaths()) << name;
+        EXPECT_EQ(editor->Document().Metadata().Title, "Mine") << name;
         EXPECT_EQ(Log(), log) << name;
     }
     // Nothing was written anywhere but where it was before.
@@ -289,10 +290,10 @@ TEST_F(ThemeEditorTest, AThemeWithoutADescriptorOpensByItsNames) {
     EXPECT_EQ(opened->emptySlots.size(), std::size_t(SlotCount - 1));
     EXPECT_EQ(opened->lastPicture, 7);
     const ThemeDocument& document = editor->Document();
-    EXPECT_EQ(document.Metadata.Title, "descriptor-not-xml");
-    EXPECT_EQ(document.FilesList, PackageList{temp + "/idle_wallpaper.jpg"});
-    EXPECT_EQ(document.SlotChosen[7], 1);
-    EXPECT_TRUE(document.Scheme.useDefault);
+    EXPECT_EQ(document.Metadata().Title, "descriptor-not-xml");
+    EXPECT_EQ(document.FilesList(), PackageList{temp + "/idle_wallpaper.jpg"});
+    EXPECT_EQ(document.SlotChosen()[7], 1);
+    EXPECT_TRUE(document.Scheme().useDefault);
     const std::string shown = archives + "/descriptor-not-xml.sdt/idle_wallpaper.jpg";
     EXPECT_NE(Log().find("\"" + shown + "\" is choosed as idle_wallpaper\n"), std::string::npos);
 }
@@ -382,7 +383,7 @@ TEST_F(ThemeEditorTest, WhatAnObserverThrowsReachesTheCaller) {
         ThemeEditor observed(folder / "temp2");
         bool fail = false;
         int calls = 0;
-        observed.Subscribe([&] {
+        observed.Subscribe([&](const DocumentChange&) {
             ++calls;
             if (fail)
                 throw std::runtime_error("the view cannot redraw");
@@ -397,7 +398,82 @@ TEST_F(ThemeEditorTest, WhatAnObserverThrowsReachesTheCaller) {
 }
 
 TEST_F(ThemeEditorTest, AFailedOperationIsReportedOverItsObserversFailure) {
-    editor->Subscribe([] { throw std::runtime_error("the view cannot redraw"); });
+    editor->Subscribe(
+        [](const DocumentChange&) { throw std::runtime_error("the view cannot redraw"); });
     EXPECT_THROW(editor->ChooseSlotFile(0, folder / "missing.mid"), StreamError);
-    EXPECT_EQ(editor->Document().PickedPaths[0], folder / "missing.mid");
+    EXPECT_EQ(editor->Document().PickedPath(0), folder / "missing.mid");
+}
+
+TEST_F(ThemeEditorTest, EachOperationTellsTheViewsWhatItChanged) {
+    const std::string archive = BuildThemeToOpen(*editor, folder);
+    const std::string ring = folder / "Ring.MID";
+    fs::create_directories(folder / "out");
+    const auto nothing = [](ThemeEditor&) {};
+    const auto open = [&](ThemeEditor& e) { e.OpenTheme(archive); };
+    const auto build = [&](const std::string& outputDir) {
+        return [outputDir](ThemeEditor& e) {
+            QuietReporter reporter;
+            e.Build({outputDir, {}}, reporter);
+        };
+    };
+    using Change = DocumentChange;
+    struct Case {
+        const char* what;
+        std::function<void(ThemeEditor&)> prepare;
+        std::function<void(ThemeEditor&)> operation;
+        std::vector<DocumentChange> told; // empty when the document stays as it was
+    };
+    const Case cases[] = {
+        {"new theme",
+         nothing,
+         [](ThemeEditor& e) { e.NewTheme(ThemeMetadata{}); },
+         {Change::OfWhole()}},
+        {"a text",
+         nothing,
+         [](ThemeEditor& e) { e.SetText(MetadataField::Author, "Someone"); },
+         {Change::OfText(MetadataField::Author)}},
+        {"a text as it is",
+         nothing,
+         [](ThemeEditor& e) { e.SetText(MetadataField::Price, "0"); },
+         {}},
+        {"a slot's file",
+         nothing,
+         [&](ThemeEditor& e) { e.ChooseSlotFile(5, ring); },
+         {Change::OfSlot(5)}},
+        {"a choice that fails",
+         nothing,
+         [&](ThemeEditor& e) { e.ChooseSlotFile(6, ring + ".gone"); },
+         {Change::OfSlot(6)}},
+        {"a scheme file",
+         nothing,
+         [&](ThemeEditor& e) { e.ChooseColourScheme(ring); },
+         {Change::OfScheme()}},
+        {"the check box",
+         nothing,
+         [](ThemeEditor& e) { e.SetUseDefaultScheme(false); },
+         {Change::OfScheme()}},
+        {"the check box as it is",
+         nothing,
+         [](ThemeEditor& e) { e.SetUseDefaultScheme(true); },
+         {}},
+        {"opening a theme", nothing, open, {Change::OfWhole()}},
+        {"a build", open, build(folder / "out"), {Change::OfWhole()}},
+        {"a build of an incomplete theme", nothing, build(folder / "out"), {}},
+        {"a build that fails", open, build(folder / "missing"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder / "temp2");
+        fs::create_directories(folder / "temp2");
+        ThemeEditor observed(folder / "temp2");
+        std::vector<DocumentChange> changes;
+        observed.Subscribe([&](const DocumentChange& change) { changes.push_back(change); });
+        c.prepare(observed);
+        changes.clear();
+        try {
+            c.operation(observed);
+        } catch (const KestrovaError&) {
+        }
+        EXPECT_EQ(changes, c.told);
+    }
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -50,6 +51,8 @@ protected:
     std::string tempDir = programDir + "/temp";
     std::string zipName = programDir + "/Theme.sdt";
     FileList list;
+    /// What the last Pack left of the list: the files the build's clean-up deletes.
+    FileList leftListed;
 
     void SetUp() override { fs::create_directories(tempDir); }
 
@@ -69,7 +72,9 @@ protected:
         writer.SetZipName(zipName);
         writer.PackThreads = threads;
         writer.InMemoryLimit = inMemoryLimit;
-        return writer.PackArchive();
+        PackResult result = writer.PackArchive();
+        leftListed = std::move(result.leftListed);
+        return result.packed;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "theme/ColourScheme.h"
 
 #include "TestSupport.h"
+#include "model/ThemeDocument.h"
 #include "system/Errors.h"
 
 #include <filesystem>
@@ -21,17 +22,17 @@ TEST(ColourScheme, DefaultSchemeIsTheDeepBlueFile) {
 
 TEST(ColourScheme, DefaultReplacesAnEarlierCustomScheme) {
     test::TempFolder folder;
-    ThemeDocument state;
-    state.TempDir = folder.Path().string();
+    const std::string temp = folder.Path().string();
+    PackageList listed; // what the choices list, once their files are staged
     test::WriteFile(folder / "mine.col", "custom");
-    StageColourScheme(state, folder / "mine.col");
-    StageColourScheme(state, folder / "mine.col");
-    EXPECT_EQ(state.FilesList, (PackageList{folder / "SkinScheme.col", folder / "SkinScheme.col"}));
+    listed.push_back(StageColourScheme(temp, folder / "mine.col"));
+    listed.push_back(StageColourScheme(temp, folder / "mine.col"));
+    EXPECT_EQ(listed, (PackageList{folder / "SkinScheme.col", folder / "SkinScheme.col"}));
     EXPECT_EQ(test::ReadFile(folder / "SkinScheme.col"), "custom");
 
-    SaveDefaultColourScheme(state.TempDir);
+    SaveDefaultColourScheme(temp);
     EXPECT_EQ(test::ReadFile(folder / "SkinScheme.col"), DefaultColourScheme);
-    EXPECT_EQ(state.FilesList.size(), 2u);
+    EXPECT_EQ(listed.size(), 2u);
 }
 
 TEST(ColourScheme, AMissingStagingFolderIsACreateError) {

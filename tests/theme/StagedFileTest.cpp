@@ -109,7 +109,6 @@ protected:
     void SetUp() override {
         fs::create_directory(temp);
         fs::create_directory(media);
-        state.TempDir = temp;
         test::WriteFile(media + "/ring.mid", std::string(5000, 'r'));
         test::WriteFile(media + "/mine.col", "ColourScheme Mine\n");
     }
@@ -134,22 +133,22 @@ protected:
         case Writer::DefaultScheme:
             return std::string(DefaultColourScheme);
         default:
-            return ThemeDescriptorText(state.Metadata, state.FilesList);
+            return ThemeDescriptorText(texts, listed);
         }
     }
 
     void Write(Writer writer) {
         switch (writer) {
         case Writer::SlotFile:
-            StageSlotFile(state, 0, media + "/ring.mid");
+            listed.push_back(StageSlotFile(temp, 0, media + "/ring.mid"));
             return;
         case Writer::ChosenScheme:
-            StageColourScheme(state, media + "/mine.col");
+            listed.push_back(StageColourScheme(temp, media + "/mine.col"));
             return;
         case Writer::DefaultScheme:
             return SaveDefaultColourScheme(temp);
         default:
-            return WriteThemeDescriptor(state.Metadata, state.FilesList, temp);
+            return WriteThemeDescriptor(texts, listed, temp);
         }
     }
 
@@ -180,7 +179,8 @@ protected:
     test::TempFolder folder;
     std::string temp = folder / "temp";
     std::string media = folder / "media";
-    ThemeDocument state;
+    ThemeMetadata texts;
+    PackageList listed; // what the choices list, once their files are staged
 };
 
 constexpr Writer AllWriters[] = {Writer::SlotFile, Writer::ChosenScheme, Writer::DefaultScheme,
@@ -210,7 +210,7 @@ TEST_F(StagedFiles, ALinkAtTheStagedNameIsReplacedNotWrittenThrough) {
             } else {
                 EXPECT_EQ(test::ReadFile(outside), "precious") << what;
             }
-            state.FilesList.clear();
+            listed.clear();
         }
     }
 }
@@ -263,7 +263,7 @@ TEST_F(StagedFiles, AFailureLeavesTheEarlierCopyAndNoTemporaryFile) {
         EmptyStaging();
         const std::string staged = temp + "/" + StagedName(c.writer);
         test::WriteFile(staged, "earlier");
-        state.FilesList = {staged};
+        listed = {staged};
         std::string message;
         {
             test::ScopedSystemCalls restore;
@@ -281,6 +281,6 @@ TEST_F(StagedFiles, AFailureLeavesTheEarlierCopyAndNoTemporaryFile) {
             continue;
         }
         EXPECT_EQ(test::ReadFile(staged), "earlier") << what;
-        EXPECT_EQ(state.FilesList, PackageList{staged}) << what;
+        EXPECT_EQ(listed, PackageList{staged}) << what;
     }
 }

@@ -1,6 +1,7 @@
 #include "theme/Staging.h"
 
 #include "TestSupport.h"
+#include "model/ThemeDocument.h"
 #include "system/Errors.h"
 
 #include <cerrno>
@@ -47,9 +48,11 @@ ssize_t KernelCopyStoppingShort(int in, off_t* inOffset, int out, off_t* outOffs
 
 class Staging : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::create_directory(folder / "temp");
-        state.TempDir = folder / "temp";
+    void SetUp() override { fs::create_directory(temp); }
+
+    // Stages as a choice does, which lists the staged path once the copy is complete.
+    void Stage(int slot, const std::string& source) {
+        listed.push_back(StageSlotFile(temp, slot, source));
     }
 
     // The message of the StreamError that f throws, or "" when it throws none.
@@ -64,7 +67,8 @@ protected:
 
     test::TempFolder folder;
     test::ScopedTimeZone zone{"Europe/Moscow"};
-    ThemeDocument state;
+    std::string temp = folder / "temp";
+    PackageList listed;
 };
 
 TEST_F(Staging, StagedNameIsResourceNameAndExtension) {
@@ -83,10 +87,10 @@ TEST_F(Staging, StagedNameIsResourceNameAndExtension) {
              Case{37, "d.aac", "standard_distlist_ringtone.aac"},
          }) {
         test::WriteFile(folder / source, source);
-        state.FilesList.clear();
-        StageSlotFile(state, slot, folder / source);
+        listed.clear();
+        Stage(slot, folder / source);
         std::string expected = folder / ("temp/" + std::string(staged));
-        EXPECT_EQ(state.FilesList, PackageList{expected}) << source;
+        EXPECT_EQ(listed, PackageList{expected}) << source;
         EXPECT_EQ(test::ReadFile(expected), source);
     }
 }
@@ -110,7 +114,7 @@ TEST_F(Staging, ExtensionsThePackageCannotNameAreRefusedBeforeStaging) {
     for (const Case& c : cases) {
         fs::remove_all(folder / "temp");
         fs::create_directory(folder / "temp");
-        state.FilesList.clear();
+        listed.clear();
         test::WriteFile(folder / c.source, "x");
         // The window can ask before it shows the choice; staging asks all the same.
         std::string asked, staged;
@@ -120,14 +124,14 @@ TEST_F(Staging, ExtensionsThePackageCannotNameAreRefusedBeforeStaging) {
             asked = e.what();
         }
         try {
-            StageSlotFile(state, 0, folder / c.source);
+            Stage(0, folder / c.source);
         } catch (const EncodingError& e) {
             staged = e.what();
         }
         EXPECT_EQ(asked, c.message) << c.source;
         EXPECT_EQ(staged, c.message) << c.source;
         const std::string message = staged;
-        EXPECT_EQ(state.FilesList.size(), message.empty() ? 1u : 0u) << c.source;
+        EXPECT_EQ(listed.size(), message.empty() ? 1u : 0u) << c.source;
         EXPECT_EQ(fs::is_empty(folder / "temp"), !message.empty()) << c.source;
     }
 }
@@ -140,7 +144,7 @@ TEST_F(Staging, CopyCarriesTheSourceTimeAtDosResolution) {
     for (auto [second, stagedSecond] : {Case{16, 16}, Case{17, 16}}) {
         test::WriteFile(folder / "a.mid", "x");
         test::SetLocalMTime(folder / "a.mid", 2007, 7, 30, 14, 23, second);
-        StageSlotFile(state, 0, folder / "a.mid");
+        Stage(0, folder / "a.mid");
         std::tm staged = test::LocalMTime(folder / "temp/standard_ringtone.mid");
         EXPECT_EQ(staged.tm_year + 1900, 2007);
         EXPECT_EQ(staged.tm_mday, 30);
@@ -153,7 +157,7 @@ TEST_F(Staging, CopyCarriesTheSourceTimeAtDosResolution) {
 TEST_F(Staging, ATimeBeforeDosDatesLeavesTheCopysOwnTime) {
     test::WriteFile(folder / "old.mid", "x");
     test::SetLocalMTime(folder / "old.mid", 1975, 1, 1, 12, 0, 0);
-    StageSlotFile(state, 0, folder / "old.mid");
+    Stage(0, folder / "old.mid");
     EXPECT_NE(test::LocalMTime(folder / "temp/standard_ringtone.mid").tm_year + 1900, 1975);
 }
 
@@ -161,12 +165,12 @@ TEST_F(Staging, ChoosingAgainAppendsAndOtherExtensionsStayBeside) {
     test::WriteFile(folder / "a.mid", "first");
     test::WriteFile(folder / "b.mp3", "second");
     test::WriteFile(folder / "c.mid", "third");
-    StageSlotFile(state, 0, folder / "a.mid");
-    StageSlotFile(state, 0, folder / "b.mp3");
-    StageSlotFile(state, 0, folder / "c.mid");
-    EXPECT_EQ(state.FilesList, (PackageList{folder / "temp/standard_ringtone.mid",
-                                            folder / "temp/standard_ringtone.mp3",
-                                            folder / "temp/standard_ringtone.mid"}));
+    Stage(0, folder / "a.mid");
+    Stage(0, folder / "b.mp3");
+    Stage(0, folder / "c.mid");
+    EXPECT_EQ(listed, (PackageList{folder / "temp/standard_ringtone.mid",
+                                   folder / "temp/standard_ringtone.mp3",
+                                   folder / "temp/standard_ringtone.mid"}));
     EXPECT_EQ(test::ReadFile(folder / "temp/standard_ringtone.mid"), "third");
     EXPECT_EQ(test::ReadFile(folder / "temp/standard_ringtone.mp3"), "second");
 }
@@ -174,7 +178,7 @@ TEST_F(Staging, ChoosingAgainAppendsAndOtherExtensionsStayBeside) {
 TEST_F(Staging, EmptyAndReadOnlySourcesGiveOrdinaryCopies) {
     test::WriteFile(folder / "empty.gif", "");
     fs::permissions(folder / "empty.gif", fs::perms::owner_read);
-    StageSlotFile(state, 4, folder / "empty.gif");
+    Stage(4, folder / "empty.gif");
     std::string staged = folder / "temp/switch_on_animation.gif";
     EXPECT_EQ(fs::file_size(staged), 0u);
     EXPECT_TRUE((fs::status(staged).permissions() & fs::perms::owner_write) != fs::perms::none);
@@ -184,8 +188,8 @@ TEST_F(Staging, ANamedPipeIsStagedWithoutWaitingForAWriter) {
     const std::string pipe = folder / "ring.mid";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     int exitCode = test::ExitCodeInChild([&] {
-        StageSlotFile(state, 0, pipe);
-        if (state.FilesList.size() != 1)
+        Stage(0, pipe);
+        if (listed.size() != 1)
             _exit(3);
     });
     ASSERT_NE(exitCode, -1) << "staging a named pipe waited for a writer";
@@ -198,24 +202,25 @@ TEST_F(Staging, FailuresRaiseTheStreamErrorAndLeaveTheListAlone) {
     test::WriteFile(folder / "temp/standard_ringtone.mid", "old");
     std::string staged = folder / "temp/standard_ringtone.mid";
 
-    EXPECT_EQ(StreamErrorOf([&] { StageSlotFile(state, 0, folder / "none.mid"); }),
+    EXPECT_EQ(StreamErrorOf([&] { Stage(0, folder / "none.mid"); }),
               "Cannot open file \"" + (folder / "none.mid") + "\". No such file or directory");
 
-    EXPECT_EQ(StreamErrorOf([&] { StageSlotFile(state, 0, folder.Path().string()); }),
+    EXPECT_EQ(StreamErrorOf([&] { Stage(0, folder.Path().string()); }),
               "Cannot open file \"" + folder.Path().string() + "\". Is a directory");
 
     // The very file that is already the slot's staged copy cannot be its own source.
-    EXPECT_EQ(StreamErrorOf([&] { StageSlotFile(state, 0, staged); }),
+    EXPECT_EQ(StreamErrorOf([&] { Stage(0, staged); }),
               "Cannot create file \"" + staged + "\". Device or resource busy");
 
-    ThemeDocument missing = state;
-    missing.TempDir = folder / "gone";
-    EXPECT_EQ(StreamErrorOf([&] { StageSlotFile(missing, 0, folder / "ring.mid"); }),
+    PackageList missing;
+    EXPECT_EQ(StreamErrorOf([&] {
+                  missing.push_back(StageSlotFile(folder / "gone", 0, folder / "ring.mid"));
+              }),
               "Cannot create file \"" + (folder / "gone/standard_ringtone.mid") +
                   "\". No such file or directory");
 
-    EXPECT_TRUE(state.FilesList.empty());
-    EXPECT_TRUE(missing.FilesList.empty());
+    EXPECT_TRUE(listed.empty());
+    EXPECT_TRUE(missing.empty());
     EXPECT_EQ(test::ReadFile(staged), "old");
 }
 
@@ -227,7 +232,7 @@ TEST_F(Staging, FilesHeldLockedElsewhereCannotBeStaged) {
         // Another open file description behaves like another process's lock.
         int fd = ::open(held.c_str(), O_RDONLY);
         ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-        std::string message = StreamErrorOf([&] { StageSlotFile(state, 0, folder / "ring.mid"); });
+        std::string message = StreamErrorOf([&] { Stage(0, folder / "ring.mid"); });
         ::close(fd);
         std::string expected =
             held == staged ? "Cannot create file \"" + staged + "\". Device or resource busy"
@@ -235,7 +240,7 @@ TEST_F(Staging, FilesHeldLockedElsewhereCannotBeStaged) {
         EXPECT_EQ(message, expected);
     }
     EXPECT_EQ(test::ReadFile(staged), "old");
-    EXPECT_TRUE(state.FilesList.empty());
+    EXPECT_TRUE(listed.empty());
 }
 
 TEST_F(Staging, ASourceOthersAreReadingIsStaged) {
@@ -243,11 +248,11 @@ TEST_F(Staging, ASourceOthersAreReadingIsStaged) {
     test::WriteFile(folder / "ring.mid", "shared");
     int fd = ::open((folder / "ring.mid").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(fd, LOCK_SH | LOCK_NB), 0);
-    std::string message = StreamErrorOf([&] { StageSlotFile(state, 0, folder / "ring.mid"); });
+    std::string message = StreamErrorOf([&] { Stage(0, folder / "ring.mid"); });
     ::close(fd);
     EXPECT_EQ(message, "");
     EXPECT_EQ(test::ReadFile(folder / "temp/standard_ringtone.mid"), "shared");
-    EXPECT_EQ(state.FilesList.size(), 1u);
+    EXPECT_EQ(listed.size(), 1u);
 }
 
 TEST_F(Staging, TheKernelCopiesWhereItCanAndReadsAndWritesTakeOver) {
@@ -284,16 +289,16 @@ TEST_F(Staging, TheKernelCopiesWhereItCanAndReadsAndWritesTakeOver) {
             readCalled = true;
             return RealSystemCalls.Read(fd, buffer, size);
         };
-        state.FilesList.clear();
+        listed.clear();
 
-        StageSlotFile(state, 0, folder / "ring.mid");
+        Stage(0, folder / "ring.mid");
 
         const std::string staged = folder / "temp/standard_ringtone.mid";
         EXPECT_TRUE(test::ReadFile(staged) == content) << c.name;
         EXPECT_EQ(test::LocalMTime(staged).tm_sec, 16) << c.name;
         EXPECT_EQ(readCalled, c.loop) << c.name;
         EXPECT_EQ(kernelCopied, std::min(c.copiesUpTo, content.size())) << c.name;
-        EXPECT_EQ(state.FilesList.size(), 1u) << c.name;
+        EXPECT_EQ(listed.size(), 1u) << c.name;
     }
 }
 
@@ -304,8 +309,7 @@ TEST_F(Staging, ShortReadsAndFailedWritesAreStreamErrors) {
         Sys.CopyFileRange = KernelCopyUnavailable;
         // The file ends early, as if it was cut while being copied.
         Sys.Read = [](int, void*, size_t) -> ssize_t { return 0; };
-        EXPECT_EQ(StreamErrorOf([&] { StageSlotFile(state, 0, folder / "ring.mid"); }),
-                  "Stream read error");
+        EXPECT_EQ(StreamErrorOf([&] { Stage(0, folder / "ring.mid"); }), "Stream read error");
     }
     {
         test::ScopedSystemCalls restore;
@@ -314,8 +318,7 @@ TEST_F(Staging, ShortReadsAndFailedWritesAreStreamErrors) {
             errno = ENOSPC;
             return -1;
         };
-        EXPECT_EQ(StreamErrorOf([&] { StageSlotFile(state, 0, folder / "ring.mid"); }),
-                  "Stream write error");
+        EXPECT_EQ(StreamErrorOf([&] { Stage(0, folder / "ring.mid"); }), "Stream write error");
     }
-    EXPECT_TRUE(state.FilesList.empty());
+    EXPECT_TRUE(listed.empty());
 }

@@ -44,8 +44,8 @@ TEST_F(ZipWriterTest, FortyEntriesInChoiceOrderWithTheirHeaderFields) {
     ZipListing listing = test::ReadBackZip(zipName);
     ASSERT_EQ(listing.Names(), expected);
     EXPECT_EQ(listing.commentHex, "");
-    EXPECT_EQ(list.size(), 40u);
-    EXPECT_EQ(list[38], tempDir + "/SkinScheme.col");
+    EXPECT_EQ(leftListed.size(), 40u);
+    EXPECT_EQ(leftListed[38], tempDir + "/SkinScheme.col");
     EXPECT_EQ(listing.entries[0].offset, 0u);
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         const ZipEntryInfo& entry = listing.entries[i];

@@ -75,15 +75,13 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
     const std::string out = root / "out";
     fs::create_directories(temp);
     fs::create_directories(out);
-    ThemeDocument state;
-    state.TempDir = temp;
+    ThemeDocument state(temp);
     for (int slot = 0; slot < SlotCount; ++slot) {
         const std::string source = root / std::to_string(slot);
         test::WriteFile(source, "x");
-        StageSlotFile(state, slot, source);
-        state.SlotChosen[slot] = 1;
+        state.RecordChoice(slot, {source, StageSlotFile(temp, slot, source)}, true);
     }
-    const PackageList listed = state.FilesList;
+    const PackageList listed = state.FilesList();
     std::vector<fs::path> staged;
     for (const auto& entry : fs::directory_iterator(temp))
         staged.push_back(entry.path());
@@ -122,12 +120,13 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
          true},
     };
     for (const Case& c : cases) {
-        state.Metadata = ThemeMetadata{};
-        state.Metadata.Title = "Зима";
-        state.Metadata.*c.field = c.text;
+        ThemeMetadata texts;
+        texts.Title = "Зима";
+        texts.*c.field = c.text;
+        state.SetTexts(texts);
         NoReports reporter;
 
-        EXPECT_EQ(EncodingErrorOf([&] { CheckThemeTexts(state.Metadata); }),
+        EXPECT_EQ(EncodingErrorOf([&] { CheckThemeTexts(state.Metadata()); }),
                   c.fileName ? "" : c.message);
         EXPECT_EQ(EncodingErrorOf([&] {
                       BuildTheme(state, BuildOptions{out, {}}, reporter);
@@ -140,6 +139,6 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, staged) << c.message; // no scheme, no descriptor
         EXPECT_TRUE(fs::is_empty(out)) << c.message;
-        EXPECT_EQ(state.FilesList, listed) << c.message;
+        EXPECT_EQ(state.FilesList(), listed) << c.message;
     }
 }

@@ -46,7 +46,7 @@ void BuildTest::colourSchemeControls() {
 
     QTest::mouseClick(button, Qt::LeftButton); // cancelled
     QCOMPARE(edit->text(), QString());
-    QVERIFY(form.State().FilesList.empty());
+    QVERIFY(form.State().FilesList().empty());
     const FileRequest& request = dialogs.requests.first();
     QCOMPARE(request.title, QString("Выберите файл цветовой схемы"));
     QCOMPARE(request.filters.size(), 1);
@@ -57,7 +57,7 @@ void BuildTest::colourSchemeControls() {
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(edit->text(), scheme);
     const std::string staged = (workspace.Temp() + "/SkinScheme.col").toStdString();
-    QCOMPARE(form.State().FilesList, PackageList({staged, staged}));
+    QCOMPARE(form.State().FilesList(), PackageList({staged, staged}));
     QFile copy(QString::fromStdString(staged));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), QByteArray("ColourScheme Blue\n"));
@@ -67,7 +67,7 @@ void BuildTest::colourSchemeControls() {
     QVERIFY(!edit->isEnabled());
     QVERIFY(!button->isEnabled());
     QCOMPARE(edit->text(), scheme);
-    QCOMPARE(form.State().FilesList.size(), 2u);
+    QCOMPARE(form.State().FilesList().size(), 2u);
     QVERIFY(!workspace.Log().contains("SkinScheme"));
 }
 
@@ -205,7 +205,7 @@ void BuildTest::inputDuringBuildWaitsForItsEnd() {
 
     QCOMPARE(form.StatusText(), QString("Сделано!!!"));
     QCOMPARE(dialogs.requests.size(), requests); // no dialog opened during the build
-    QVERIFY(form.State().FilesList.empty());
+    QVERIFY(form.State().FilesList().empty());
     QVERIFY(QFileInfo(workspace.Program() + "busy.sdt").isFile());
     QVERIFY(form.isVisible());
     QTRY_VERIFY(!form.isVisible()); // the deferred close follows
@@ -277,13 +277,13 @@ void BuildTest::secondEditorStagesApart() {
         TForm1 second(secondDialogs, workspace.Program());
         QDir::setCurrent(workspace.Cwd());
         second.show();
-        apart = QString::fromStdString(second.State().TempDir);
+        apart = QString::fromStdString(second.State().TempDir());
         QCOMPARE(QFileInfo(apart).absolutePath(), workspace.Media("tmp"));
         QCOMPARE(second.NoteText(), "Папку «" + workspace.Temp() +
                                         "» занял другой запущенный редактор: файлы этого окна "
                                         "собираются в «" +
                                         apart + "».");
-        QCOMPARE(QString::fromStdString(first->State().TempDir), workspace.Temp());
+        QCOMPARE(QString::fromStdString(first->State().TempDir()), workspace.Temp());
         QVERIFY(first->NoteText().isEmpty());
 
         // The same files for both, so in one folder they would be staged under the same names.
@@ -312,7 +312,7 @@ void BuildTest::secondEditorStagesApart() {
     first.reset();
     FakeDialogs nextDialogs;
     TForm1 next(nextDialogs, workspace.Program());
-    QCOMPARE(QString::fromStdString(next.State().TempDir), workspace.Temp());
+    QCOMPARE(QString::fromStdString(next.State().TempDir()), workspace.Temp());
     qunsetenv("TMPDIR");
 }
 

@@ -348,7 +348,7 @@ void ColourSchemeWindowTest::theBuildPacksTheSchemeUsedInTheTheme() {
     Click(window, "UseInThemeButton");
     QVERIFY(!check->isChecked());
     QCOMPARE(Text(Find(form, "CSEdit")), saved);
-    QCOMPARE(form.State().FilesList,
+    QCOMPARE(form.State().FilesList(),
              PackageList{(workspace.Temp() + "/SkinScheme.col").toStdString()});
 
     ChooseEverySlot(workspace, dialogs, form);

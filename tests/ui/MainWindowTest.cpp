@@ -1,5 +1,5 @@
-// The main window's controls, focus order, start and end, and the log lines written when the
-// focus leaves a metadata field.
+// The main window's controls, focus order, start and end, the log lines written when the focus
+// leaves a metadata field, and what each change of the document redraws.
 
 #include "TestWorkspace.h"
 #include "ui/HelpUnit.h"
@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -37,6 +38,7 @@ private slots:
     void focusOrderOnEachPage();
     void fieldExitLogging();
     void bannersOpenTheirPages();
+    void aChangeRedrawsOnlyWhatItChanged();
     void startAndEndFailuresShowTheBox();
 };
 
@@ -217,9 +219,9 @@ void MainWindowTest::startState() {
     QCOMPARE(Text(Find(form, "Edit5")), QString());
     QCOMPARE(Find(form, "Edit5")->toolTip(), QString());
     QCOMPARE(Find<QTabWidget>(form, "TabbedNotebook1")->currentIndex(), 0);
-    QCOMPARE(QString::fromStdString(form.State().TempDir), workspace.Temp());
-    QVERIFY(form.State().FilesList.empty());
-    for (auto flag : form.State().SlotChosen)
+    QCOMPARE(QString::fromStdString(form.State().TempDir()), workspace.Temp());
+    QVERIFY(form.State().FilesList().empty());
+    for (auto flag : form.State().SlotChosen())
         QCOMPARE(flag, 0);
     const QString date = Text(Find(form, "TDEdit"));
     QVERIFY2(QRegularExpression("^\\d{4}-[1-9]\\d?-[1-9]\\d?$").match(date).hasMatch(),
@@ -322,7 +324,7 @@ void MainWindowTest::startRemovesWhatKilledCopiesLeft() {
     TForm1 form(dialogs, workspace.Program());
     QVERIFY(!QFileInfo::exists(dead));
     QVERIFY(QFileInfo::exists(staged));
-    QCOMPARE(QString::fromStdString(form.State().TempDir), workspace.Temp());
+    QCOMPARE(QString::fromStdString(form.State().TempDir()), workspace.Temp());
     QCOMPARE(form.NoteText(), QString());
 }
 
@@ -446,7 +448,46 @@ void MainWindowTest::bannersOpenTheirPages() {
     QCOMPARE(dialogs.openedUrls, QList<QUrl>({QUrl(MakerSiteUrl), QUrl(FanClubUrl)}));
     QVERIFY(dialogs.errorTexts.isEmpty());
     QCOMPARE(form.StatusText(), status);
-    QVERIFY(form.State().FilesList.empty());
+    QVERIFY(form.State().FilesList().empty());
+}
+
+void MainWindowTest::aChangeRedrawsOnlyWhatItChanged() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    // Texts the document does not hold: a field the change does not reach keeps its text.
+    const QString stale = "stale";
+    const QStringList fields = {"TAEdit", "Edit0", "Edit7", "CSEdit"};
+    for (const QString& name : fields) {
+        const QSignalBlocker quiet(Find(form, name));
+        Find<QLineEdit>(form, name)->setText(stale);
+    }
+    const auto redrawn = [&] {
+        QStringList names;
+        for (const QString& name : fields)
+            if (Text(Find(form, name)) != stale)
+                names << name;
+        return names;
+    };
+
+    QTest::keyClicks(Find(form, "TNEdit"), "Aurora");
+    QCOMPARE(redrawn(), QStringList());
+
+    const QString wallpaper = workspace.Picture("wall.png");
+    dialogs.answers << wallpaper;
+    DoubleClick(Find(form, "Edit7"));
+    QCOMPARE(redrawn(), QStringList{"Edit7"});
+    QCOMPARE(Text(Find(form, "Edit7")), wallpaper);
+
+    QTest::mouseClick(Find(form, "CheckBox1"), Qt::LeftButton);
+    QCOMPARE(redrawn(), (QStringList{"Edit7", "CSEdit"}));
+    QVERIFY(Find(form, "CSEdit")->isEnabled());
+
+    // Anything else shows the whole document anew.
+    form.Refresh();
+    QCOMPARE(redrawn(), fields);
+    QCOMPARE(Text(Find(form, "TAEdit")), QString());
+    QCOMPARE(Text(Find(form, "TNEdit")), QString("Aurora"));
 }
 
 void MainWindowTest::startAndEndFailuresShowTheBox() {

@@ -93,12 +93,12 @@ void SlotChoiceTest::slotChoice() {
     const QString stagedPath = workspace.Temp() + "/" + staged;
     QVERIFY(QFileInfo(stagedPath).isFile());
     QCOMPARE(QFileInfo(stagedPath).size(), QFileInfo(source).size());
-    QCOMPARE(form.State().FilesList, PackageList{stagedPath.toStdString()});
+    QCOMPARE(form.State().FilesList(), PackageList{stagedPath.toStdString()});
     const QString resource = staged.left(staged.indexOf('.'));
     QCOMPARE(workspace.Log(), logBefore + "\"" + source + "\" is choosed as " + resource + "\n");
     const int slot = field.mid(4).toInt();
     for (int n = 0; n < SlotCount; ++n)
-        QCOMPARE(int(form.State().SlotChosen[n]), n == slot ? 1 : 0);
+        QCOMPARE(int(form.State().SlotChosen()[n]), n == slot ? 1 : 0);
     if (preview == QPoint(-1, -1)) {
         QCOMPARE(image2->pos(), QPoint(5, 5));
         QVERIFY(image2->pixmap().isNull());
@@ -113,7 +113,7 @@ void SlotChoiceTest::slotChoice() {
     dialogs.answers << source;
     DoubleClick(Find(form, field));
     QCOMPARE(dialogs.requests.last().lastFile, source);
-    QCOMPARE(form.State().FilesList.size(), 2u);
+    QCOMPARE(form.State().FilesList().size(), 2u);
 }
 
 void SlotChoiceTest::cancelledChoiceChangesNothing_data() {
@@ -138,8 +138,8 @@ void SlotChoiceTest::cancelledChoiceChangesNothing() {
 
     QCOMPARE(dialogs.requests.size(), 2);
     QCOMPARE(Text(Find(form, field)), text);
-    QCOMPARE(form.State().FilesList, before.FilesList);
-    QVERIFY(form.State().SlotChosen == before.SlotChosen);
+    QCOMPARE(form.State().FilesList(), before.FilesList());
+    QVERIFY(form.State().SlotChosen() == before.SlotChosen());
     QCOMPARE(workspace.Log(), log);
     QCOMPARE(QDir(workspace.Temp()).entryList(QDir::Files).size(), 1);
     QCOMPARE(Find(form, "Image2")->pos(), previewAt);
@@ -209,7 +209,7 @@ void SlotChoiceTest::choiceFailures() {
     // What the broken folder or log did before the choice under test is not its subject.
     dialogs.errorCaptions.clear();
     dialogs.errorTexts.clear();
-    const std::size_t listed = form.State().FilesList.size();
+    const std::size_t listed = form.State().FilesList().size();
 
     DoubleClick(Find(form, field));
 
@@ -222,8 +222,8 @@ void SlotChoiceTest::choiceFailures() {
                  QString(message).replace("%1", source).replace("%2", staged)),
              qPrintable(dialogs.errorTexts.first()));
     QCOMPARE(Text(Find(form, field)), source);
-    QCOMPARE(form.State().FilesList.size(), listed + (chosen || broken == "log" ? 1 : 0));
-    QCOMPARE(int(form.State().SlotChosen[slot]), chosen ? 1 : 0);
+    QCOMPARE(form.State().FilesList().size(), listed + (chosen || broken == "log" ? 1 : 0));
+    QCOMPARE(int(form.State().SlotChosen()[slot]), chosen ? 1 : 0);
     QCOMPARE(workspace.Log().contains("\"" + source + "\" is choosed as "), chosen);
     // A failed load leaves the preview hidden; a failure before it leaves the preview alone.
     QCOMPARE(Find(form, "Image2")->isHidden(), chosen && slot != 0);

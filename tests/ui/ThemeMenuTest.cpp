@@ -105,7 +105,7 @@ void ThemeMenuTest::colourSchemeWindowUsedInTheTheme() {
     QCOMPARE(Find<QLineEdit>(form, "CSEdit")->text(), saved);
     QVERIFY(Find<QLineEdit>(form, "CSEdit")->isEnabled());
     const std::string staged = Staged(workspace, "SkinScheme.col");
-    QCOMPARE(form.State().FilesList, PackageList{staged});
+    QCOMPARE(form.State().FilesList(), PackageList{staged});
     QFile file(QString::fromStdString(staged));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("ColourScheme DeepBlue\n"));
@@ -210,14 +210,14 @@ void ThemeMenuTest::droppedFiles() {
     QVERIFY(dialogs.errorTexts.isEmpty());
     QVERIFY(dialogs.requests.isEmpty()); // no dialog: the drop is the choice
     if (staged.isEmpty()) {
-        QVERIFY(form.State().FilesList.empty());
+        QVERIFY(form.State().FilesList().empty());
         return;
     }
-    QCOMPARE(form.State().FilesList, PackageList{Staged(workspace, qPrintable(staged))});
+    QCOMPARE(form.State().FilesList(), PackageList{Staged(workspace, qPrintable(staged))});
     if (target.startsWith("Edit")) {
         const int slot = target.mid(4).toInt();
         QCOMPARE(Find<QLineEdit>(form, target)->text(), path);
-        QCOMPARE(int(form.State().SlotChosen[slot]), 1);
+        QCOMPARE(int(form.State().SlotChosen()[slot]), 1);
         QVERIFY(workspace.Log().contains("\"" + path + "\" is choosed as "));
         // A picture shows in the preview as after a double-click.
         QCOMPARE(!Find<QLabel>(form, "Image2")->pixmap().isNull(), slot == 7);
@@ -244,7 +244,7 @@ void ThemeMenuTest::dropDuringABuildIsRefused() {
                              return;
                          dropped = true;
                          Drop(Find(form, "Edit7"), late);
-                         listedDuringBuild = form.State().FilesList.size();
+                         listedDuringBuild = form.State().FilesList().size();
                      });
     QTest::mouseClick(Find(form, "TCButton"), Qt::LeftButton);
     QVERIFY(dropped);
@@ -276,7 +276,7 @@ void ThemeMenuTest::overviewFollowsTheDocument() {
     emit overview->elementActivated(8);
     QCOMPARE(dialogs.requests.size(), 2);
     QVERIFY(dialogs.requests.last().previewPane);
-    QCOMPARE(int(form.State().SlotChosen[8]), 1);
+    QCOMPARE(int(form.State().SlotChosen()[8]), 1);
     QCOMPARE(overview->Report(8).facts.height, 32);
 }
 
@@ -339,10 +339,10 @@ void ThemeMenuTest::openingATheme() {
     QCOMPARE(Find<QLineEdit>(form, "TAEdit")->text(), QString("Морвейн"));
     QCOMPARE(Find<QLineEdit>(form, "Edit7")->text(), archive + "/idle_wallpaper.png");
     QCOMPARE(Find<QLineEdit>(form, "Edit0")->text(), archive + "/standard_ringtone.mid");
-    QCOMPARE(int(form.State().SlotChosen[7]), 1);
-    QCOMPARE(int(form.State().SlotChosen[0]), 1);
-    QCOMPARE(form.State().FilesList, PackageList({Staged(workspace, "standard_ringtone.mid"),
-                                                  Staged(workspace, "idle_wallpaper.png")}));
+    QCOMPARE(int(form.State().SlotChosen()[7]), 1);
+    QCOMPARE(int(form.State().SlotChosen()[0]), 1);
+    QCOMPARE(form.State().FilesList(), PackageList({Staged(workspace, "standard_ringtone.mid"),
+                                                    Staged(workspace, "idle_wallpaper.png")}));
     QVERIFY(Find<QCheckBox>(form, "CheckBox1")->isChecked());
     // The wallpaper shows in the preview, at its place.
     QVERIFY(!Find<QLabel>(form, "Image2")->pixmap().isNull());
@@ -369,13 +369,13 @@ void ThemeMenuTest::droppedThemeOpensAndAsksFirst() {
     Drop(Find(form, "Edit7"), archive); // a theme goes past the slot field to the window
     QCOMPARE(dialogs.questions, QStringList{"Открыть тему и отказаться от текущих изменений?"});
     QCOMPARE(Find<QLineEdit>(form, "TNEdit")->text(), QString("Моя"));
-    QVERIFY(form.State().FilesList.empty());
+    QVERIFY(form.State().FilesList().empty());
 
     dialogs.replies << true;
     Drop(Find(form, "TabbedNotebook1"), archive);
     QCOMPARE(dialogs.questions.size(), 2);
     QCOMPARE(Find<QLineEdit>(form, "TNEdit")->text(), QString("Зимняя"));
-    QCOMPARE(form.State().FilesList.size(), 2u);
+    QCOMPARE(form.State().FilesList().size(), 2u);
     QVERIFY(dialogs.errorTexts.isEmpty());
 }
 

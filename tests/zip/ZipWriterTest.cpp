@@ -76,10 +76,10 @@ TEST_F(ZipWriterTest, SameNamesAreSkippedAndMissingFilesDropped) {
         for (const ZipEntryInfo& entry : listing.entries)
             EXPECT_EQ(entry.crc, test::Crc32("content of " + entry.name)) << entry.name;
         std::vector<std::string> resolved;
-        for (const std::string& entry : list)
+        for (const std::string& entry : leftListed)
             resolved.push_back(fs::path(entry).filename().string());
         EXPECT_EQ(resolved, c.resolved);
-        for (const std::string& entry : list)
+        for (const std::string& entry : leftListed)
             EXPECT_EQ(entry.rfind(tempDir + "/", 0), 0u) << entry;
     }
 }
@@ -227,7 +227,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     // Entries that matched old ones are out of the list; the second scheme entry and the new
     // file stay.
     std::vector<std::string> left;
-    for (const std::string& entry : list)
+    for (const std::string& entry : leftListed)
         left.push_back(fs::path(entry).filename().string());
     EXPECT_EQ(left, (std::vector<std::string>{"wallpaper.jpg", "SkinScheme.col"}));
     EXPECT_EQ(FolderContents(programDir), (std::vector<std::string>{"Theme.sdt", "temp"}));
@@ -289,7 +289,7 @@ TEST_F(ZipWriterTest, WildcardCharactersInNamesAreExactNames) {
                                             "SkinScheme.col", "config.spc"}));
         ASSERT_NE(Find(listing, c.chosen), nullptr);
         EXPECT_EQ(Find(listing, c.chosen)->crc, test::Crc32("chosen"));
-        EXPECT_EQ(list.size(), 5u);
+        EXPECT_EQ(leftListed.size(), 5u);
     }
 }
 
@@ -325,7 +325,7 @@ TEST_F(ZipWriterTest, UpdateReplacesAnEntryWhoseFileHoldsOtherBytes) {
         EXPECT_EQ(after.entries[0].time,
                   c.replaced ? "2024-05-" + day + " 12:30:10" : before.entries[0].time);
         EXPECT_EQ(after.entries[1].crc, before.entries[1].crc);
-        EXPECT_TRUE(list.empty()); // matched an old entry, whether kept or replaced
+        EXPECT_TRUE(leftListed.empty()); // matched an old entry, whether kept or replaced
     }
 }
 
