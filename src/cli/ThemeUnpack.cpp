@@ -3,8 +3,10 @@
 #include "model/ThemeDocument.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
+#include "system/Folders.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "system/SystemCalls.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
 #include "theme/ColourScheme.h"
@@ -12,7 +14,6 @@
 #include "theme/ThemeDescriptor.h"
 #include "zip/EntryNames.h"
 
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -107,16 +108,6 @@ std::string TitleFromArchiveName(const std::string& archivePath) {
     return name;
 }
 
-void MakeFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        throw StreamError::Create(folder, error ? error.value() : errno);
-    if (!S_ISDIR(info.st_mode))
-        throw StreamError::Create(folder, ENOTDIR);
-}
-
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '"');
     quoted += text;
@@ -169,7 +160,7 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     }
     result.inexactValues = manifest.Inexact();
 
-    MakeFolder(folder);
+    MakeFolders(folder, 0777);
     // Every target is checked before the first is written, so a refusal leaves the folder as
     // it was.
     std::vector<std::string> names;
@@ -179,7 +170,7 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     for (const std::string& name : names) {
         const std::string path = JoinPath(folder, name);
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0)
+        if (Sys.Lstat(path.c_str(), &info) != 0)
             continue;
         // The user's own files, or an earlier unpack's that they have since changed.
         if (existing == ExistingFiles::Refused)
@@ -189,11 +180,14 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
         CheckReplaceable(path);
         result.replaced.push_back(name);
     }
+    // Each file is on disk before it replaces an earlier one; the folder is flushed once, after
+    // the manifest, the last, and with it every rename before.
     for (std::size_t i = 0; i < files.size(); ++i) {
-        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime);
+        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime,
+                    Flush::FileOnly);
         result.written.push_back(names[i]);
     }
-    ReplaceFile(JoinPath(folder, ManifestFileName), manifest.Text());
+    ReplaceFile(JoinPath(folder, ManifestFileName), manifest.Text(), std::nullopt, Flush::ToDisk);
     result.written.push_back(std::string(ManifestFileName));
     return result;
 }
