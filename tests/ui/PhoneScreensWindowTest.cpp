@@ -127,7 +127,7 @@ void PhoneScreensWindowTest::doubleClickChoosesTheElementsFileAsItsFieldDoes() {
     QVERIFY(file);
     QCOMPARE(QString::fromStdString(file->stagedPath),
              open.workspace.Temp() + "/idle_wallpaper.png");
-    QCOMPARE(int(open.form.State().SlotChosen[7]), 1);
+    QCOMPARE(int(open.form.State().SlotChosen()[7]), 1);
     QCOMPARE(Find<QLineEdit>(open.form, "Edit7")->text(), QDir::toNativeSeparators(wallpaper));
     QVERIFY(open.workspace.Log().contains("is choosed as idle_wallpaper"));
     // The screen shows the new wallpaper at once.
@@ -136,7 +136,7 @@ void PhoneScreensWindowTest::doubleClickChoosesTheElementsFileAsItsFieldDoes() {
     // Cancelled, nothing changes; off every element, nothing is asked.
     QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, point);
     QCOMPARE(open.dialogs.requests.size(), 2);
-    QCOMPARE(open.form.State().FilesList.size(), 1u);
+    QCOMPARE(open.form.State().FilesList().size(), 1u);
 }
 
 void PhoneScreensWindowTest::hoverNamesTheElement() {
