@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -170,7 +171,8 @@ int main(int argc, char** argv) {
     findings.Attach(7, &field);
     for (const QString& path : {theme[7].path, photoPath}) {
         std::vector<double> busy, shown;
-        const QString copy = path + "-copy";
+        // The copy goes beside the photo, never into the demo theme's folder.
+        const QString copy = copies.path() + "/findings-" + QFileInfo(path).fileName();
         QFile::copy(path, copy);
         for (int round = 0; round < 21; ++round) {
             QElapsedTimer timer;
