@@ -3,7 +3,9 @@
 //   the check of the whole theme under 50 ms;
 //   the overview's first paint (made, filled, shown and painted with every thumbnail) under
 //   200 ms;
-//   redrawing after one new choice (checked, its row and the standby screen drawn) under 16 ms.
+//   redrawing after one new choice (checked, its row and the standby screen drawn) under 16 ms;
+//   the findings beside a field after a choice: the window's thread busy under 2 ms, the icon
+//   shown under 50 ms for the idle wallpaper (for a 12-megapixel photo, for information).
 // The first check and the first overview of the process, which load the decoders and fonts, are
 // printed for information.
 // Usage: kestrova_overview_bench [DEMO_FOLDER]; tools/dev bench runs it after bench/run.
@@ -13,11 +15,16 @@
 #include "editor/SlotDescriptions.h"
 #include "editor/StartTime.h"
 #include "picture/ThemeCheck.h"
+#include "ui/SlotFindings.h"
 #include "ui/ThemeOverview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -146,6 +153,48 @@ int main(int argc, char** argv) {
         met &= Report(what, first, Times(41, redraw), 16);
         theme[slot].path = original;
         overview.SetTheme(theme);
+    }
+
+    // The findings beside a field: the check runs off the window's thread, which only starts it
+    // and later shows the icon.
+    QImage photo(4000, 3000, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient gradient(0, 0, 4000, 3000);
+    gradient.setColorAt(0, Qt::darkBlue);
+    gradient.setColorAt(1, Qt::yellow);
+    painter.fillRect(photo.rect(), gradient);
+    painter.end();
+    const QString photoPath = copies.path() + "/photo.jpg";
+    photo.save(photoPath, "JPEG", 90);
+    QLineEdit field;
+    SlotFindings findings;
+    findings.Attach(7, &field);
+    for (const QString& path : {theme[7].path, photoPath}) {
+        std::vector<double> busy, shown;
+        // The copy goes beside the photo, never into the demo theme's folder.
+        const QString copy = copies.path() + "/findings-" + QFileInfo(path).fileName();
+        QFile::copy(path, copy);
+        for (int round = 0; round < 21; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            findings.Show(7, round % 2 ? copy : path, QString());
+            busy.push_back(Milliseconds(timer));
+            while (findings.Checking(7))
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            shown.push_back(Milliseconds(timer));
+        }
+        const bool wallpaper = path == theme[7].path;
+        const double firstBusy = busy.front(), firstShown = shown.front();
+        busy.erase(busy.begin());
+        shown.erase(shown.begin());
+        met &= Report(wallpaper ? "findings: window's thread, idle wallpaper"
+                                : "findings: window's thread, 12-megapixel photo",
+                      firstBusy, busy, 2);
+        if (wallpaper)
+            met &= Report("findings: icon shown, idle wallpaper", firstShown, shown, 50);
+        else
+            std::printf("findings: icon shown, 12-megapixel photo: median of %zu %.2f ms\n",
+                        shown.size(), Median(shown));
     }
     std::printf(met ? "all targets met\n" : "some targets MISSED\n");
     return met ? 0 : 1;

@@ -1,9 +1,12 @@
 #include "CheckProgram.h"
 
 #include "system/Errors.h"
+#include "system/PathNames.h"
 #include "system/ProgramFolder.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -15,8 +18,9 @@ constexpr const char* CheckProgramName = "kestrova-check";
 std::string CheckProgramPath() {
     const std::string folder = ProgramFolder();
     for (const std::string& path :
-         {folder + CheckProgramName, folder + "../libexec/kestrova/" + CheckProgramName})
-        if (access(path.c_str(), X_OK) == 0)
+         {JoinPath(folder, CheckProgramName),
+          JoinPath(JoinPath(folder, "../libexec/kestrova"), CheckProgramName)})
+        if (Sys.Faccessat(AT_FDCWD, path.c_str(), X_OK, 0) == 0)
             return path;
     return {};
 }

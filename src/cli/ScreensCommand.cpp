@@ -6,6 +6,7 @@
 #include "editor/PrivateStagingFolder.h"
 #include "editor/StartTime.h"
 #include "system/PathNames.h"
+#include "system/SystemCalls.h"
 #include "text/AsciiCase.h"
 
 #include <exception>
@@ -17,7 +18,7 @@ constexpr std::string_view ManifestName = "theme.ini";
 
 bool IsFolder(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return Sys.Stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "model/ThemeDocument.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
+#include "system/Folders.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
+#include "system/SystemCalls.h"
 #include "text/CodePage.h"
 #include "text/IniFile.h"
 #include "theme/ColourScheme.h"
@@ -13,7 +15,6 @@
 #include "theme/ThemeProject.h"
 #include "zip/EntryNames.h"
 
-#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -89,7 +90,7 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
     for (const std::string& name : names) {
         const std::string path = JoinPath(folder, name);
         struct stat info {};
-        if (lstat(path.c_str(), &info) != 0)
+        if (Sys.Lstat(path.c_str(), &info) != 0)
             continue;
         // The user's own files, or an earlier unpack's that they have since changed.
         if (existing == ExistingFiles::Refused)
@@ -99,11 +100,15 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
         CheckReplaceable(path);
         result.replaced.push_back(name);
     }
+    // Each file is on disk before it replaces an earlier one; the folder is flushed once, after
+    // the manifest, the last, and with it every rename before.
     for (std::size_t i = 0; i < files.size(); ++i) {
-        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime);
+        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime,
+                    Flush::FileOnly);
         result.written.push_back(names[i]);
     }
-    ReplaceFile(JoinPath(folder, ProjectManifestFileName), manifest.Text());
+    ReplaceFile(JoinPath(folder, ProjectManifestFileName), manifest.Text(), std::nullopt,
+                Flush::ToDisk);
     result.written.push_back(std::string(ProjectManifestFileName));
     return result;
 }

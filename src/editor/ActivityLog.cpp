@@ -1,6 +1,7 @@
 #include "ActivityLog.h"
 
 #include "system/Errors.h"
+#include "system/SystemCalls.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -48,7 +49,7 @@ void ActivityLog::OpenLog(const UtcTime& startTime) {
     if (!file.IsOpen())
         throw InOutError::FromErrno(errno);
     // Readers are welcome; a second running copy is not.
-    if (flock(file.Fd(), LOCK_EX | LOCK_NB) != 0)
+    if (Sys.Flock(file.Fd(), LOCK_EX | LOCK_NB) != 0)
         throw InOutError::FromErrno(errno);
     file_ = std::move(file);
     std::string entry = existed ? "\n" : "";

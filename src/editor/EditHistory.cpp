@@ -1,9 +1,9 @@
 #include "EditHistory.h"
 
+#include "system/AtomicFile.h"
 #include "system/Errors.h"
 #include "system/HeldFiles.h"
 #include "system/PathNames.h"
-#include "system/StagedFile.h"
 #include "system/SystemCalls.h"
 #include "theme/ColourScheme.h"
 #include "theme/Staging.h"
@@ -56,37 +56,24 @@ int LinkOrCopy(const std::string& from, const std::string& to) {
 } // namespace
 
 struct EditHistory::Store {
+    HeldTemporary folder;
     std::string path;
-    FileHandle lock;
-    std::optional<HeldPath> held;
 };
 
 EditHistory::EditHistory(std::string tempDir) : tempDir_(std::move(tempDir)) {}
 
-EditHistory::~EditHistory() {
-    if (!store_)
-        return;
-    std::error_code ignored;
-    std::filesystem::remove_all(store_->path, ignored);
-}
+// The store's folder goes with its HeldTemporary.
+EditHistory::~EditHistory() = default;
 
 bool EditHistory::MakeStore() {
     if (store_)
         return true;
     // Only a run that was killed leaves its folder unlocked.
     RemoveStaleLeftovers(tempDir_, StorePrefix);
-    CleanupSignalsDeferred deferred;
-    std::string pattern = JoinPath(tempDir_, std::string(StorePrefix) + "XXXXXX");
-    if (!mkdtemp(pattern.data()))
-        return false;
     auto store = std::make_unique<Store>();
-    store->lock = FileHandle::Open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (!store->lock.IsOpen() || !ClaimFresh(store->lock)) {
-        rmdir(pattern.c_str());
+    if (store->folder.Create(JoinPath(tempDir_, StorePrefix), HeldTemporary::Kind::Folder) != 0)
         return false;
-    }
-    store->path = std::move(pattern);
-    store->held.emplace(store->path, store->lock.Fd());
+    store->path = store->folder.Path();
     store_ = std::move(store);
     return true;
 }

@@ -4,10 +4,8 @@
 // removed on every path, also on a signal (cli/BuildCleanup.h); the folders of runs that were
 // killed outright are removed by the next run.
 
-#include "system/FileHandle.h"
 #include "system/HeldFiles.h"
 
-#include <optional>
 #include <string>
 
 class PrivateStagingFolder {
@@ -15,14 +13,11 @@ public:
     /// Creates "kestrova-build-XXXXXX" in $TMPDIR (/tmp when unset). Throws KestrovaError when
     /// it cannot.
     PrivateStagingFolder();
-    ~PrivateStagingFolder();
     PrivateStagingFolder(const PrivateStagingFolder&) = delete;
     PrivateStagingFolder& operator=(const PrivateStagingFolder&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return folder_.Path(); }
 
 private:
-    std::string path_;
-    FileHandle lock_;
-    std::optional<HeldPath> held_;
+    HeldTemporary folder_;
 };

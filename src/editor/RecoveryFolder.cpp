@@ -38,7 +38,7 @@ const std::string& RecoveryFolder::Path() {
         lock_ = FileHandle::Open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         // A start looking for what dead editors left may take the fresh, empty folder for one of
         // theirs; it leaves a folder without a whole recovery alone, so only the lock can fail.
-        if (lock_.IsOpen() && ClaimFresh(lock_)) {
+        if (lock_.IsOpen() && Sys.Flock(lock_.Fd(), LOCK_EX | LOCK_NB) == 0) {
             path_ = std::move(pattern);
             return path_;
         }

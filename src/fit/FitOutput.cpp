@@ -1,6 +1,7 @@
 #include "FitOutput.h"
 
 #include "FitError.h"
+#include "system/FileHandle.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
 #include "system/SystemCalls.h"
@@ -28,7 +29,7 @@ void CheckFitOutput(const std::string& source, const std::string& output) {
     struct stat from {};
     struct stat to {};
     if (Sys.Stat(source.c_str(), &from) == 0 && Sys.Stat(output.c_str(), &to) == 0 &&
-        from.st_dev == to.st_dev && from.st_ino == to.st_ino)
+        SameFile(from, to))
         throw FitError(FitProblem::OutputIsSource, {FullPath(output)});
 }
 

@@ -1,17 +1,12 @@
 #pragma once
 // The decoders warn on the console about damage that a check reports anyway; while one of these
-// lives, Qt's messages are dropped.
-
-#include <QtGlobal>
+// lives, Qt's messages from its thread are dropped. Checks run on the window's thread and on
+// worker threads at once, so the handler is installed once and each thread keeps its own count.
 
 class QuietDecoders {
 public:
-    QuietDecoders() : previous_(qInstallMessageHandler(Drop)) {}
-    ~QuietDecoders() { qInstallMessageHandler(previous_); }
+    QuietDecoders();
+    ~QuietDecoders();
     QuietDecoders(const QuietDecoders&) = delete;
     QuietDecoders& operator=(const QuietDecoders&) = delete;
-
-private:
-    static void Drop(QtMsgType, const QMessageLogContext&, const QString&) {}
-    QtMessageHandler previous_;
 };

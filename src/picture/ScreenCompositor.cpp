@@ -1,13 +1,14 @@
 #include "ScreenCompositor.h"
 
 #include "system/Errors.h"
+#include "system/SystemCalls.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 #include <stdexcept>
-#include <system_error>
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,16 +45,13 @@ QColor ContrastingColour(const QImage& image, const QRect& box) {
     return sum / count < 128 ? QColor(Qt::white) : QColor(16, 16, 16);
 }
 
-std::optional<std::pair<std::uintmax_t, std::filesystem::file_time_type>>
-StatFile(const std::string& path) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
+/// A regular file's size and modification time in nanoseconds, which change when it does.
+std::optional<std::pair<std::uint64_t, std::int64_t>> StatFile(const std::string& path) {
+    struct stat info {};
+    if (Sys.Stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    const auto time = std::filesystem::last_write_time(path, error);
-    if (error)
-        return std::nullopt;
-    return std::make_pair(size, time);
+    return std::make_pair(static_cast<std::uint64_t>(info.st_size),
+                          std::int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec);
 }
 
 } // namespace

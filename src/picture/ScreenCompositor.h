@@ -14,7 +14,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -90,8 +89,8 @@ public:
 private:
     struct FileStamp {
         std::string path;
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type time;
+        std::uint64_t size = 0;
+        std::int64_t modified = 0; // nanoseconds since 1970
         bool operator==(const FileStamp&) const = default;
     };
     struct Screen {

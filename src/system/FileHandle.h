@@ -36,6 +36,12 @@ private:
     int fd_ = -1;
 };
 
+/// Whether two stats describe the same file: the same inode on the same device, whatever names
+/// lead to it.
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 /// Opens a file the user named, to read it: without waiting, so a named pipe cannot hold the
 /// program until someone writes to it, and refusing a folder. info receives what fstat says.
 /// Throws StreamError ("Cannot open file ...").

@@ -1,14 +1,14 @@
 #include "HeldFiles.h"
 
+#include "Folders.h"
 #include "PathNames.h"
 #include "SystemCalls.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
-#include <memory>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,12 +29,58 @@ static_assert(std::atomic<const char*>::is_always_lock_free &&
 constexpr int SlotCount = 16;
 Slot slots[SlotCount];
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+/// Holds the cleanup signals back for its lifetime, so that a temporary is created, locked and
+/// recorded before a signal can look for it.
+class CleanupSignalsDeferred {
+public:
+    CleanupSignalsDeferred() {
+        sigset_t deferred;
+        sigemptyset(&deferred);
+        for (int signal : CleanupSignals)
+            sigaddset(&deferred, signal);
+        pthread_sigmask(SIG_BLOCK, &deferred, &saved_);
+    }
+    ~CleanupSignalsDeferred() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    CleanupSignalsDeferred(const CleanupSignalsDeferred&) = delete;
+    CleanupSignalsDeferred& operator=(const CleanupSignalsDeferred&) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+/// Records path, held through fd, for RemoveHeldFiles. Returns the slot, or -1 when there is no
+/// room: a signal then leaves it behind, and the next run removes it.
+int Record(const char* path, int fd) {
+    for (int i = 0; i < SlotCount; ++i) {
+        const char* empty = nullptr;
+        // Reserve the slot with a marker that no handler mistakes for a path.
+        if (slots[i].path.compare_exchange_strong(empty, "")) {
+            slots[i].fd.store(fd);
+            slots[i].path.store(path);
+            return i;
+        }
+    }
+    return -1;
 }
 
-/// Unlinks what a held folder holds, through raw system calls only. The staging folder is flat;
-/// a folder inside it goes only when empty.
+void Forget(int slot) {
+    if (slot >= 0) {
+        slots[slot].path.store(nullptr);
+        slots[slot].fd.store(-1);
+    }
+}
+
+/// Locks a file or folder just created under a fresh name. False when a run sweeping leftovers
+/// took it first: the caller closes it and picks another name.
+bool ClaimFresh(const FileHandle& file) {
+    struct stat info {};
+    // A sweeping run that took the lock first may already have removed it: then no link is left.
+    return Sys.Flock(file.Fd(), LOCK_EX | LOCK_NB) == 0 && Sys.Fstat(file.Fd(), &info) == 0 &&
+           info.st_nlink > 0;
+}
+
+/// Unlinks what a held folder holds, through raw system calls only, for a signal handler may run
+/// it. The staging folder is flat; a folder inside it goes only when empty.
 void EmptyFolder(int folderFd) {
     // Removing entries while reading the folder may make a read skip some, so read until a
     // pass finds nothing to remove.
@@ -75,6 +121,19 @@ bool IsLeftoverName(std::string_view name, std::string_view prefix) {
     return true;
 }
 
+// ".<name>.<suffix>": how a file is named while it is written beside the one it replaces.
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::size_t SuffixLength = 6;
+    if (name.size() < SuffixLength + 3 || name.front() != '.' ||
+        name[name.size() - SuffixLength - 1] != '.')
+        return false;
+    for (char c : name.substr(name.size() - SuffixLength))
+        if (!IsSuffixCharacter(c))
+            return false;
+    return true;
+}
+
+/// Removes path, a file or a folder with the files in it, unless someone holds its lock.
 void RemoveIfStale(const std::string& path) {
     struct stat named {};
     // Only what a run creates: a device or a pipe of that name is left alone, never opened.
@@ -86,8 +145,8 @@ void RemoveIfStale(const std::string& path) {
         Sys.Fstat(file.Fd(), &held) != 0 || !SameFile(held, named))
         return; // a running build holds it, or it changed under us
     if (S_ISDIR(held.st_mode)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
+        EmptyFolder(file.Fd());
+        Sys.Rmdir(path.c_str());
     } else {
         Sys.Unlink(path.c_str());
     }
@@ -95,44 +154,60 @@ void RemoveIfStale(const std::string& path) {
 
 } // namespace
 
-bool ClaimFresh(const FileHandle& file) {
-    struct stat info {};
-    // A sweeping run that took the lock first may already have removed it: then no link is left.
-    return Sys.Flock(file.Fd(), LOCK_EX | LOCK_NB) == 0 && Sys.Fstat(file.Fd(), &info) == 0 &&
-           info.st_nlink > 0;
-}
-
-CleanupSignalsDeferred::CleanupSignalsDeferred() {
-    sigset_t deferred;
-    sigemptyset(&deferred);
-    for (int signal : CleanupSignals)
-        sigaddset(&deferred, signal);
-    pthread_sigmask(SIG_BLOCK, &deferred, &saved_);
-}
-
-CleanupSignalsDeferred::~CleanupSignalsDeferred() {
-    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-}
-
-HeldPath::HeldPath(std::string path, int fd) : path_(std::move(path)) {
-    for (int i = 0; i < SlotCount; ++i) {
-        const char* empty = nullptr;
-        // Reserve the slot with a marker that no handler mistakes for a path.
-        if (slots[i].path.compare_exchange_strong(empty, "")) {
-            slots[i].fd.store(fd);
-            slots[i].path.store(path_.c_str());
-            slot_ = i;
-            return;
+int HeldTemporary::Create(const std::string& prefix, Kind kind) {
+    Remove();
+    kind_ = kind;
+    CleanupSignalsDeferred deferred;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = prefix;
+        candidate += RandomNameSuffix();
+        if (kind == Kind::File) {
+            lock_ =
+                FileHandle::Open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+            if (!lock_.IsOpen() && errno != EEXIST)
+                return errno;
+        } else {
+            if (Sys.Mkdir(candidate.c_str(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue;
+                return errno;
+            }
+            lock_ = FileHandle::Open(candidate.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            // Gone before it was opened: another run's sweep took it for a dead run's.
+            if (!lock_.IsOpen() && errno != ENOENT) {
+                const int error = errno;
+                Sys.Rmdir(candidate.c_str());
+                return error;
+            }
         }
+        // Until it is locked, another run's sweep may take it for a dead run's and remove it;
+        // then this run picks another name.
+        if (lock_.IsOpen() && ClaimFresh(lock_)) {
+            path_ = std::move(candidate);
+            slot_ = Record(path_.c_str(), lock_.Fd());
+            return 0;
+        }
+        lock_.Close();
     }
-    // No room: a signal leaves it behind, and the next run removes it.
+    return EEXIST;
 }
 
-HeldPath::~HeldPath() {
-    if (slot_ >= 0) {
-        slots[slot_].path.store(nullptr);
-        slots[slot_].fd.store(-1);
+void HeldTemporary::Remove() {
+    if (!lock_.IsOpen())
+        return;
+    if (kind_ == Kind::Folder) {
+        EmptyFolder(lock_.Fd());
+        Sys.Rmdir(path_.c_str());
+    } else {
+        Sys.Unlink(path_.c_str());
     }
+    Release();
+}
+
+void HeldTemporary::Release() {
+    Forget(slot_);
+    slot_ = -1;
+    lock_.Close();
 }
 
 void RemoveHeldFiles() {
@@ -161,47 +236,19 @@ void RemoveHeldFiles() {
 }
 
 void RemoveStaleLeftovers(const std::string& folder, std::string_view prefix) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()),
-                                            closedir);
-    if (!dir)
-        return;
-    std::vector<std::string> leftovers;
-    while (const dirent* entry = readdir(dir.get()))
-        if (IsLeftoverName(entry->d_name, prefix))
-            leftovers.emplace_back(entry->d_name);
-    std::string separated = folder;
-    if (!separated.empty() && separated.back() != PathSeparator)
-        separated += PathSeparator;
-    for (const std::string& name : leftovers)
-        RemoveIfStale(separated + name);
+    std::vector<std::string> names;
+    ListFolder(folder, names);
+    for (const std::string& name : names)
+        if (IsLeftoverName(name, prefix))
+            RemoveIfStale(JoinPath(folder, name));
 }
-
-namespace {
-
-// ".<name>.<suffix>": how StagedFile and ArchiveOutput name what they write before it is
-// renamed into place.
-bool IsTemporaryName(std::string_view name) {
-    constexpr std::size_t SuffixLength = 6;
-    if (name.size() < SuffixLength + 3 || name.front() != '.' ||
-        name[name.size() - SuffixLength - 1] != '.')
-        return false;
-    for (char c : name.substr(name.size() - SuffixLength))
-        if (!IsSuffixCharacter(c))
-            return false;
-    return true;
-}
-
-} // namespace
 
 void RemoveStaleTemporaries(const std::string& folder) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir)
-        return;
-    std::vector<std::string> temporaries;
-    while (const dirent* entry = readdir(dir.get()))
-        if (IsTemporaryName(entry->d_name))
-            temporaries.emplace_back(entry->d_name);
-    for (const std::string& name : temporaries) {
+    std::vector<std::string> names;
+    ListFolder(folder, names);
+    for (const std::string& name : names) {
+        if (!IsTemporaryName(name))
+            continue;
         const std::string path = JoinPath(folder, name);
         struct stat info {};
         // Files only: a folder of such a name is nothing a copy leaves.

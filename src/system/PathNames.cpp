@@ -8,6 +8,14 @@ std::string_view FileNamePart(std::string_view path) {
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
+std::string_view FolderPart(std::string_view path) {
+    return path.substr(0, path.size() - FileNamePart(path).size());
+}
+
+bool IsBareName(std::string_view path) {
+    return path.find_first_of(PathSeparators) == std::string_view::npos;
+}
+
 std::string_view FileExtension(std::string_view path) {
     std::string_view name = FileNamePart(path);
     std::size_t dot = name.rfind('.');
@@ -20,7 +28,8 @@ std::string_view StripExtension(std::string_view fileName) {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
-    path += PathSeparator;
+    if (!path.empty() && PathSeparators.find(path.back()) == std::string_view::npos)
+        path += PathSeparator;
     path += name;
     return path;
 }

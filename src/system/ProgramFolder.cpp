@@ -12,7 +12,7 @@ std::string ProgramFolder() {
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return CurrentFolder();
     path.resize(static_cast<std::size_t>(length));
-    return path.substr(0, path.size() - FileNamePart(path).size());
+    return std::string(FolderPart(path));
 }
 
 std::string CurrentFolder() {

@@ -1,13 +1,10 @@
 #include "ReplaceFile.h"
 
 #include "Errors.h"
-#include "HeldFiles.h"
 #include "PathNames.h"
-#include "StagedFile.h"
 #include "SystemCalls.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 void CheckReplaceable(const std::string& path) {
@@ -21,20 +18,11 @@ void CheckReplaceable(const std::string& path) {
         throw StreamError::Create(path, EISDIR);
 }
 
-void ReplaceFile(const std::string& path, std::string_view bytes,
-                 std::optional<std::uint32_t> dosDateTime) {
-    CheckReplaceable(path);
-    // What a run killed outright while it replaced this file left beside it; what a running one
-    // holds stays.
-    const std::string_view name = FileNamePart(path);
-    RemoveStaleLeftovers(path.substr(0, path.size() - name.size()), TemporaryNamePrefix(name));
-    StageFileBytes(path, bytes, dosDateTime, Flush::ToDisk);
-}
-
-void StageFileBytes(const std::string& path, std::string_view bytes,
-                    std::optional<std::uint32_t> dosDateTime, Flush flush) {
-    StagedFile file;
-    if (int error = file.Create(path))
+void WriteFileWhole(const std::string& path, std::string_view bytes,
+                    const AtomicFileOptions& options, Flush flush,
+                    std::optional<std::uint32_t> dosDateTime) {
+    AtomicFile file;
+    if (int error = file.Create(path, options))
         throw StreamError::Create(path, error);
     if (file.File().WriteAll(bytes.data(), bytes.size()) != 0)
         throw StreamError::Write();
@@ -44,4 +32,15 @@ void StageFileBytes(const std::string& path, std::string_view bytes,
         throw StreamError::Write();
     if (int error = file.Commit())
         throw StreamError::Create(path, error);
+}
+
+void ReplaceFile(const std::string& path, std::string_view bytes,
+                 std::optional<std::uint32_t> dosDateTime, Flush flush) {
+    CheckReplaceable(path);
+    WriteFileWhole(path, bytes, {.earlier = EarlierFile::Locked}, flush, dosDateTime);
+}
+
+void StageFileBytes(const std::string& path, std::string_view bytes,
+                    std::optional<std::uint32_t> dosDateTime, Flush flush) {
+    WriteFileWhole(path, bytes, StagedFileOptions(), flush, dosDateTime);
 }

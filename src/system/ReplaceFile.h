@@ -1,9 +1,8 @@
 #pragma once
-// Writing a whole file into a folder so that no one is ever left with half of it: the bytes go
-// to a temporary name beside the target, are flushed, and are renamed over it. A symbolic link or
-// a folder in the target's place is refused, never written through.
+// Writing a whole file from bytes in memory through AtomicFile, so that no one is ever left with
+// half of it.
 
-#include "StagedFile.h"
+#include "AtomicFile.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,12 +14,20 @@
 void CheckReplaceable(const std::string& path);
 
 /// Writes bytes as the whole of path, with the DOS date and time as modification time when one
-/// is given, after removing the temporary files that runs killed while replacing it left. Throws
-/// StreamError; on failure path is as it was and no temporary file is left.
-void ReplaceFile(const std::string& path, std::string_view bytes,
-                 std::optional<std::uint32_t> dosDateTime = std::nullopt);
+/// is given. Throws StreamError ("Cannot create file ...", "Stream write error"); on failure path
+/// is as it was and no temporary file is left.
+void WriteFileWhole(const std::string& path, std::string_view bytes,
+                    const AtomicFileOptions& options, Flush flush,
+                    std::optional<std::uint32_t> dosDateTime = std::nullopt);
 
-/// The same in the staging folder, which is ours: a link in the file's place is replaced, not
-/// refused.
+/// A file of the user's that replaces whatever they had of that name: a symbolic link or a
+/// folder in its place is refused, never written through, an earlier file someone holds locked
+/// is left alone, and the new one is on disk before the call returns (its folder's entry too,
+/// unless flush says the caller flushes the folder once after the last of several files).
+void ReplaceFile(const std::string& path, std::string_view bytes,
+                 std::optional<std::uint32_t> dosDateTime = std::nullopt,
+                 Flush flush = Flush::ToDisk);
+
+/// Writes bytes as a file in the staging folder (StagedFileOptions).
 void StageFileBytes(const std::string& path, std::string_view bytes,
                     std::optional<std::uint32_t> dosDateTime, Flush flush);

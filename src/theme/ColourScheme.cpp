@@ -1,9 +1,9 @@
 #include "ColourScheme.h"
 
 #include "Staging.h"
+#include "system/AtomicFile.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
-#include "system/StagedFile.h"
 
 // The colour scheme of the phone's DeepBlue theme: six header lines, then 60 rows of three
 // colour components and a flag. Length and CRC in the header cover the 960 bytes of the rows.
@@ -76,8 +76,8 @@ const std::string_view DefaultColourScheme = "ColourScheme DeepBlue\n"
 
 void SaveDefaultColourScheme(const std::string& tempDir) {
     std::string path = JoinPath(tempDir, ColourSchemeFileName);
-    StagedFile file;
-    if (int error = file.Create(path))
+    AtomicFile file;
+    if (int error = file.Create(path, StagedFileOptions()))
         throw StreamError::Create(path, error);
     // Written anew by every build that packs it.
     if (file.File().WriteAll(DefaultColourScheme.data(), DefaultColourScheme.size()) != 0 ||

@@ -3,16 +3,13 @@
 #include "ColourScheme.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
-#include "system/PathNames.h"
-#include "system/SystemCalls.h"
+#include "system/ReplaceFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -258,30 +255,7 @@ std::string ReadColourSchemeBytes(const std::string& path) {
 }
 
 void SaveColourSchemeFile(const std::string& path, std::string_view bytes) {
-    const std::string_view name = FileNamePart(path);
-    const std::string folder = path.substr(0, path.size() - name.size());
-    std::string temporary;
-    FileHandle file;
-    for (int attempt = 0; attempt < 100 && !file.IsOpen(); ++attempt) {
-        // Cut short, so a name near the file system's limit still leaves room for the suffix.
-        temporary = folder + "." + std::string(name.substr(0, 200)) + "." +
-                    std::to_string(getpid()) + "-" + std::to_string(attempt);
-        file = FileHandle::Open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (!file.IsOpen() && errno != EEXIST)
-            break;
-    }
-    if (!file.IsOpen())
-        throw StreamError::Create(path, errno);
-
-    if (file.WriteAll(bytes.data(), bytes.size()) != 0 || Sys.Fsync(file.Fd()) != 0 ||
-        file.Close() != 0) {
-        file.Close();
-        Sys.Unlink(temporary.c_str());
-        throw StreamError::Write();
-    }
-    if (Sys.Rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        Sys.Unlink(temporary.c_str());
-        throw StreamError::Create(path, error);
-    }
+    // The name was chosen in the save dialog: a link standing there is replaced by the scheme,
+    // never written through.
+    WriteFileWhole(path, bytes, {.earlier = EarlierFile::Replaced}, Flush::ToDisk);
 }

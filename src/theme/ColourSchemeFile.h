@@ -103,6 +103,6 @@ const ColourSchemeModel& DefaultColourSchemeModel();
 /// a file too large. Throws StreamError.
 std::string ReadColourSchemeBytes(const std::string& path);
 
-/// Writes a scheme file through a temporary file beside it, flushed and renamed into place, so
-/// a failure leaves an earlier file of that name as it was. Throws StreamError.
+/// Writes a scheme file through a temporary file beside it (AtomicFile), flushed and renamed into
+/// place, so a failure leaves an earlier file of that name as it was. Throws StreamError.
 void SaveColourSchemeFile(const std::string& path, std::string_view bytes);

@@ -2,11 +2,11 @@
 
 #include "ThemeText.h"
 #include "model/WorkUnit.h"
+#include "system/AtomicFile.h"
 #include "system/DosTime.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
 #include "system/PathNames.h"
-#include "system/StagedFile.h"
 #include "system/SystemCalls.h"
 
 #include <algorithm>
@@ -71,9 +71,9 @@ void CopyContents(FileHandle& source, FileHandle& destination, off_t length) {
 void CopyFileKeepDate(const std::string& source, const std::string& destination, Flush flush) {
     struct stat sourceInfo {};
     FileHandle input = OpenSource(source, sourceInfo);
-    StagedFile output;
+    AtomicFile output;
     // Knowing the source, it refuses to stage a file over itself.
-    if (int error = output.Create(destination, &sourceInfo))
+    if (int error = output.Create(destination, StagedFileOptions(&sourceInfo)))
         throw StreamError::Create(destination, error);
     CopyContents(input, output.File(), sourceInfo.st_size);
     // The copy carries the source's time as a DOS time would hold it; times a DOS date cannot

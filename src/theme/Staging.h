@@ -2,13 +2,13 @@
 // The staging folder: every file that goes into a theme is first copied there under the name it
 // will carry in the package.
 
-#include "system/StagedFile.h"
+#include "system/AtomicFile.h"
 
 #include <string>
 #include <string_view>
 
 /// Copies source to destination and stamps the copy with the source's modification time at DOS
-/// resolution. The copy replaces destination whole once complete (see StagedFile), so a failure
+/// resolution. The copy replaces destination whole once complete (see AtomicFile), so a failure
 /// leaves an earlier copy as it was. The source is held under a shared lock and the staged file
 /// under an exclusive one while copying: a source another process holds locked exclusively fails
 /// to open, an earlier staged file someone else holds fails to be replaced, and a file cannot be

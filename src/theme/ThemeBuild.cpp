@@ -14,7 +14,7 @@ constexpr std::size_t MinimumPackageEntries = 10;
 
 // A bare name in the package list stands for the file of that name in the staging folder.
 std::string ListedFile(const std::string& entry, const std::string& tempDir) {
-    if (entry.find_first_of(PathSeparators) == std::string::npos)
+    if (IsBareName(entry))
         return JoinPath(tempDir, entry);
     return entry;
 }
@@ -29,12 +29,7 @@ void RemovePackedFiles(const PackageList& packed, const std::string& tempDir) {
 } // namespace
 
 std::string ThemeArchivePath(const std::string& outputDir, const std::string& title) {
-    std::string name = title + ".sdt";
-    if (outputDir.empty())
-        return name;
-    if (outputDir.back() == PathSeparator)
-        return outputDir + name;
-    return JoinPath(outputDir, name);
+    return JoinPath(outputDir, title + ".sdt");
 }
 
 std::optional<BuildStatus> IncompleteTheme(const ThemeDocument& document) {

@@ -1,9 +1,9 @@
 #include "ThemeDescriptor.h"
 
 #include "ThemeText.h"
+#include "system/AtomicFile.h"
 #include "system/Errors.h"
 #include "system/PathNames.h"
-#include "system/StagedFile.h"
 #include "text/CodePage.h"
 
 namespace {
@@ -81,8 +81,8 @@ void WriteThemeDescriptor(const ThemeMetadata& metadata, const PackageList& file
                           const std::string& tempDir) {
     std::string text = ThemeDescriptorText(metadata, filesList);
     std::string path = JoinPath(tempDir, ThemeDescriptorFileName);
-    StagedFile file;
-    if (int error = file.Create(path))
+    AtomicFile file;
+    if (int error = file.Create(path, StagedFileOptions()))
         throw InOutError::FromErrno(error);
     if (int error = file.File().WriteAll(text.data(), text.size()))
         throw InOutError::FromErrno(error);

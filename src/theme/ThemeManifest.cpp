@@ -21,17 +21,12 @@ namespace {
 constexpr std::string_view ZipSignature("PK\x03\x04", 4);
 
 std::string ManifestFolder(const std::string& manifestPath) {
-    std::string_view name = FileNamePart(manifestPath);
-    if (name.size() == manifestPath.size())
-        return ".";
-    return manifestPath.substr(0, manifestPath.size() - name.size());
+    return IsBareName(manifestPath) ? "." : std::string(FolderPart(manifestPath));
 }
 
 std::string Resolve(const std::string& folder, const std::string& path) {
     if (!path.empty() && path.front() == PathSeparator)
         return path;
-    if (!folder.empty() && folder.back() == PathSeparator)
-        return folder + path;
     return JoinPath(folder, path);
 }
 
@@ -112,7 +107,7 @@ public:
         std::string resolved = Resolve(ManifestFolder(path_), entry.value);
         struct stat info {};
         std::string problem;
-        if (stat(resolved.c_str(), &info) != 0)
+        if (Sys.Stat(resolved.c_str(), &info) != 0)
             problem = "file not found: \"" + entry.value + "\"";
         else if (!S_ISREG(info.st_mode))
             problem = "not a file: \"" + entry.value + "\"";

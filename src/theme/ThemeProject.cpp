@@ -4,13 +4,13 @@
 #include "Staging.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
+#include "system/Folders.h"
 #include "system/PathNames.h"
 #include "system/ReplaceFile.h"
 #include "system/SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 
@@ -105,13 +105,7 @@ std::string ProjectManifestPath(const std::string& path) {
 }
 
 void MakeProjectFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) != 0)
-        throw StreamError::Create(folder, error ? error.value() : errno);
-    if (!S_ISDIR(info.st_mode))
-        throw StreamError::Create(folder, ENOTDIR);
+    MakeFolders(folder, 0777);
 }
 
 ThemeProject ProjectOfDocument(const ThemeDocument& document) {
@@ -163,7 +157,9 @@ SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& pr
     for (const auto& [source, name] : files) {
         const std::string path = JoinPath(folder, name);
         CheckReplaceable(path);
-        CopyFileKeepDate(source, path, Flush::ToDisk);
+        // On disk before it replaces an earlier one; theme.ini, the last, flushes the folder
+        // once, and with it every rename before.
+        CopyFileKeepDate(source, path, Flush::FileOnly);
         saved.written.push_back(name);
     }
     ReplaceFile(manifestPath, text);

@@ -11,6 +11,8 @@ namespace {
 
 // How near the lower right corner, in the view's pixels, a press takes hold of it.
 constexpr double CornerReach = 10;
+// The side of the square drawn at that corner.
+constexpr double CornerHandle = 10;
 
 } // namespace
 
@@ -102,14 +104,18 @@ void CropView::paintEvent(QPaintEvent*) {
     QPainterPath inside;
     inside.addRect(frame);
     painter.fillPath(outside.subtracted(inside), QColor(0, 0, 0, 110));
+    // Lines and the corner's handle lie inside the frame: a frame at the picture's edge is at the
+    // view's edge too, and anything beyond it would be cut off.
+    const QRectF outline = frame.adjusted(1.5, 1.5, -1.5, -1.5);
     painter.setPen(QPen(Qt::black, 3));
-    painter.drawRect(frame);
+    painter.drawRect(outline);
     painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
-    painter.drawRect(frame);
-    const QRectF corner(frame.bottomRight() - QPointF(5, 5), QSizeF(10, 10));
+    painter.drawRect(outline);
+    const QRectF corner(frame.bottomRight() - QPointF(CornerHandle, CornerHandle),
+                        QSizeF(CornerHandle, CornerHandle));
     painter.fillRect(corner, Qt::white);
     painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(corner);
+    painter.drawRect(corner.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void CropView::mousePressEvent(QMouseEvent* event) {

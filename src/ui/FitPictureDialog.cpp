@@ -3,8 +3,11 @@
 #include "CropView.h"
 #include "ErrorBox.h"
 #include "FittedFiles.h"
+#include "Translations.h"
 #include "UserDialogs.h"
+#include "model/PhoneScreens.h"
 #include "model/WorkUnit.h"
+#include "picture/ScreenCompositor.h"
 #include "picture/StandbyScreen.h"
 #include "system/Errors.h"
 
@@ -54,6 +57,11 @@ QImage ShownPicture(const QString& path, QSize sourceSize) {
     return image;
 }
 
+ScreenWording WordingShown() {
+    return CurrentLanguage() == Language::English ? ScreenWording::English()
+                                                  : ScreenWording::Russian();
+}
+
 QImage ToQImage(const PreviewImage& preview) {
     return QImage(preview.rgba.data(), preview.width, preview.height, preview.width * 4,
                   QImage::Format_RGBA8888)
@@ -62,14 +70,30 @@ QImage ToQImage(const PreviewImage& preview) {
 
 } // namespace
 
-FitPictureDialog::FitPictureDialog(UserDialogs& dialogs, int slot, const QString& source,
-                                   const QString& outputFolder, QWidget* parent)
+FitPictureDialog::FitPictureDialog(UserDialogs& dialogs, int slot, const FitSource& source,
+                                   const ThemeFiles& theme, const QString& outputFolder,
+                                   QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), slot_(slot), source_(source), outputFolder_(outputFolder),
-      preview_(Encoded(source)) {
+      preview_(Encoded(source.path)) {
     setObjectName("FitPictureDialog");
+    // The element is judged where it will be seen: on the first screen that shows it, among the
+    // theme's other elements as they are chosen now.
+    if (const std::vector<int> screens = ScreensOfSlot(slot); !screens.empty()) {
+        phoneScreen_ = screens.front();
+        screens_ = std::make_unique<ScreenCompositor>(WordingShown());
+        for (int other : ScreenSlots(phoneScreen_)) {
+            if (other == slot || !theme[other])
+                continue;
+            try {
+                screens_->SetSlotFile(other, *theme[other]);
+            } catch (const PictureError&) {
+                // An element that does not decode shows hatched, as an empty one does.
+            }
+        }
+    }
     CreateControls();
     const QSize sourceSize(preview_.SourceWidth(), preview_.SourceHeight());
-    const QImage shown = ShownPicture(source, sourceSize);
+    const QImage shown = ShownPicture(source.path, sourceSize);
     crop_->SetPicture(shown, sourceSize);
     crop_->SetScale(std::min({1.0, double(SourceRoomWidth) / sourceSize.width(),
                               double(SourceRoomHeight) / sourceSize.height()}));
@@ -227,8 +251,13 @@ void FitPictureDialog::ShowTexts() {
 }
 
 void FitPictureDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         ShowTexts();
+        if (screens_) {
+            screens_->SetWording(WordingShown());
+            ShowPreview();
+        }
+    }
     QDialog::changeEvent(event);
 }
 
@@ -299,11 +328,22 @@ void FitPictureDialog::ChooseBackground() {
 void FitPictureDialog::ShowPreview() {
     if (!width_ || !crop_ || crop_->SourceSize().isEmpty())
         return;
-    QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    screen.fill(StandbyBackground);
+    QImage fitted;
     try {
-        const QImage fitted = ToQImage(preview_.Render(Settings()));
-        // A picture where the phone draws it; an animation, which has no place, in the middle.
+        fitted = ToQImage(preview_.Render(Settings()));
+        problem_->clear();
+    } catch (const FitError& error) {
+        problem_->setText(FitErrorText(error, source_));
+    }
+    if (screens_) {
+        // A fit that failed leaves the element's place hatched, as an empty element.
+        screens_->SetSlotMedia(slot_, StillMedia(fitted));
+        screen_ = screens_->Frame(phoneScreen_, 0);
+    } else {
+        // No screen shows the element: where the phone draws a picture, an animation in the
+        // middle.
+        QImage screen(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+        screen.fill(StandbyBackground);
         const SlotLayout& layout = SlotLayouts[slot_];
         const QPoint place =
             layout.kind == skPicture
@@ -311,11 +351,8 @@ void FitPictureDialog::ShowPreview() {
                 : QPoint((ScreenWidth - fitted.width()) / 2, (ScreenHeight - fitted.height()) / 2);
         QPainter painter(&screen);
         painter.drawImage(place, fitted);
-        problem_->clear();
-    } catch (const FitError& error) {
-        problem_->setText(FitErrorText(error));
+        screen_ = screen;
     }
-    screen_ = screen;
     previewView_->setPixmap(QPixmap::fromImage(screen_));
 }
 
@@ -325,9 +362,9 @@ void FitPictureDialog::accept() {
         const PictureFitSettings settings = Settings();
         const QString path = NewFittedPath(outputFolder_, slot_, *settings.format);
         try {
-            FitPicture(Encoded(source_), settings, Encoded(path));
+            FitPicture(Encoded(source_.path), settings, Encoded(path));
         } catch (const FitError& error) {
-            throw KestrovaError(FitErrorText(error).toStdString());
+            throw KestrovaError(FitErrorText(error, source_).toStdString());
         }
         written = path;
     });

@@ -1,9 +1,12 @@
 #pragma once
 // «Подогнать…» for a picture or animation: the source with the crop frame, how it is made to
 // the element's size, the output format, and a live preview at 1:1 at the element's place on
-// the phone's screen. OK writes the fitted file as a new file in the given folder.
+// the first phone screen that shows the element, among the theme's other elements. OK writes the
+// fitted file as a new file in the given folder.
 
+#include "FittedFiles.h"
 #include "fit/FitPreview.h"
+#include "media/ElementCheck.h"
 
 #include <QColor>
 #include <QDialog>
@@ -12,6 +15,7 @@
 
 class CropView;
 class QCheckBox;
+class ScreenCompositor;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,9 +26,11 @@ class UserDialogs;
 class FitPictureDialog : public QDialog {
     Q_OBJECT
 public:
-    /// Reads the source; throws FitError or StreamError when it cannot be fitted.
-    FitPictureDialog(UserDialogs& dialogs, int slot, const QString& source,
-                     const QString& outputFolder, QWidget* parent = nullptr);
+    /// Reads the source; throws FitError or StreamError when it cannot be fitted. theme: the
+    /// files of the other elements, drawn around the fitted one in the preview.
+    FitPictureDialog(UserDialogs& dialogs, int slot, const FitSource& source,
+                     const ThemeFiles& theme, const QString& outputFolder,
+                     QWidget* parent = nullptr);
     ~FitPictureDialog() override;
 
     /// The file OK wrote; empty before.
@@ -33,6 +39,8 @@ public:
     PictureFitSettings Settings() const;
     /// The phone's screen with the fitted picture at the element's place, as last drawn.
     const QImage& Screen() const { return screen_; }
+    /// The phone screen the preview draws (PhoneScreenId); -1 when no screen shows the element.
+    int PhoneScreen() const { return phoneScreen_; }
 
     void accept() override;
 
@@ -52,11 +60,13 @@ private:
 
     UserDialogs& dialogs_;
     int slot_;
-    QString source_;
+    FitSource source_;
     QString outputFolder_;
     QString output_;
     FitPreview preview_;
     QImage screen_;
+    std::unique_ptr<ScreenCompositor> screens_;
+    int phoneScreen_ = -1;
     QColor background_ = Qt::white;
 
     QScrollArea* scroll_ = nullptr;

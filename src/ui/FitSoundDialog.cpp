@@ -41,12 +41,12 @@ QDoubleSpinBox* NewSeconds(const char* name, double maximum) {
 
 } // namespace
 
-FitSoundDialog::FitSoundDialog(UserDialogs& dialogs, int slot, const QString& source,
+FitSoundDialog::FitSoundDialog(UserDialogs& dialogs, int slot, const FitSource& source,
                                const QString& outputFolder, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), slot_(slot), source_(source),
       outputFolder_(outputFolder) {
     setObjectName("FitSoundDialog");
-    SoundOverview overview = ReadSoundOverview(Encoded(source), WaveformBuckets);
+    SoundOverview overview = ReadSoundOverview(Encoded(source.path), WaveformBuckets);
     const double duration = overview.duration;
     CreateControls();
     start_->setRange(0, duration);
@@ -194,9 +194,9 @@ bool FitSoundDialog::Write(const QString& path) {
     bool written = false;
     RunHandler(dialogs_, this, [&] {
         try {
-            FitSound(Encoded(source_), Settings(), Encoded(path));
+            FitSound(Encoded(source_.path), Settings(), Encoded(path));
         } catch (const FitError& error) {
-            throw KestrovaError(FitErrorText(error).toStdString());
+            throw KestrovaError(FitErrorText(error, source_).toStdString());
         }
         written = true;
     });

@@ -3,6 +3,7 @@
 // on its waveform, faded in and out and made as loud as a ringtone if asked; the result can be
 // heard before OK writes it as a new file in the given folder.
 
+#include "FittedFiles.h"
 #include "fit/SoundFit.h"
 
 #include <QDialog>
@@ -25,7 +26,7 @@ class FitSoundDialog : public QDialog {
 public:
     /// Decodes the source for its waveform; throws FitError or StreamError when it cannot be
     /// converted (a MIDI melody included).
-    FitSoundDialog(UserDialogs& dialogs, int slot, const QString& source,
+    FitSoundDialog(UserDialogs& dialogs, int slot, const FitSource& source,
                    const QString& outputFolder, QWidget* parent = nullptr);
     ~FitSoundDialog() override;
 
@@ -52,7 +53,7 @@ private:
 
     UserDialogs& dialogs_;
     int slot_;
-    QString source_;
+    FitSource source_;
     QString outputFolder_;
     QString output_;
     QString listened_;

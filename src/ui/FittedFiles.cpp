@@ -42,10 +42,15 @@ QString NewFittedPath(const QString& folder, int slot, FitFormat format) {
     return path;
 }
 
-QString FitErrorText(const FitError& error) {
+QString FitErrorText(const FitError& error, const FitSource& source) {
     const std::vector<std::string>& values = error.Values();
     auto value = [&](std::size_t index) {
-        return index < values.size() ? QString::fromStdString(values[index]) : QString();
+        const QString text =
+            index < values.size() ? QFile::decodeName(values[index].c_str()) : QString();
+        const bool staged =
+            !source.path.isEmpty() && !source.name.isEmpty() &&
+            (text == source.path || text == QFileInfo(source.path).absoluteFilePath());
+        return staged ? QDir::toNativeSeparators(source.name) : text;
     };
     switch (error.Problem()) {
     case FitProblem::NotAPicture:

@@ -16,5 +16,13 @@ QString FittedExtension(FitFormat format);
 /// Throws StreamError when the folder cannot be made.
 QString NewFittedPath(const QString& folder, int slot, FitFormat format);
 
-/// The refusal in the interface's language, the values put in their places.
-QString FitErrorText(const FitError& error);
+/// The file a fit reads and the file the user knows it as: the fit reads the staged copy, the
+/// theme's own, but a message names the file the user chose.
+struct FitSource {
+    QString path;
+    QString name;
+};
+
+/// The refusal in the interface's language, the values put in their places; a value naming
+/// source.path names source.name instead.
+QString FitErrorText(const FitError& error, const FitSource& source = {});

@@ -5,6 +5,8 @@
 #include "editor/SlotDescriptions.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
+#include "system/Folders.h"
+#include "system/PathNames.h"
 #include "system/SystemCalls.h"
 
 #include <cerrno>
@@ -22,14 +24,6 @@ constexpr char HelpDocumentName[] = "help.chm";
 
 std::string Normal(const std::string& path) {
     return std::filesystem::path(path).lexically_normal().string();
-}
-
-// A folder and a name, the root folder included.
-std::string Join(const std::string& folder, std::string_view name) {
-    std::string path = folder == "/" ? "" : folder;
-    path += '/';
-    path += name;
-    return path;
 }
 
 std::string WithSeparator(std::string folder) {
@@ -55,7 +49,7 @@ std::string XdgFolder(const std::string& variable, const std::string& fallback) 
 
 // Writable for the effective user, as the program's own writes will be.
 bool FolderWritable(const std::string& folder) {
-    return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    return Sys.Faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool IsFile(const std::string& path) {
@@ -69,7 +63,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
     struct stat first {
     }, second{};
     if (Sys.Stat(a.c_str(), &first) == 0 && Sys.Stat(b.c_str(), &second) == 0)
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+        return SameFile(first, second);
     return WithoutSeparator(Normal(a)) == WithoutSeparator(Normal(b));
 }
 
@@ -77,27 +71,10 @@ bool SameFolder(const std::string& a, const std::string& b) {
     throw StreamError::Create(path, error);
 }
 
-// mkdir -p: every missing folder on the way gets mode (less the umask).
-void MakeFolders(const std::string& folder, mode_t mode) {
-    std::size_t slash = 0;
-    while (slash != std::string::npos) {
-        slash = folder.find('/', slash + 1);
-        const std::string prefix = folder.substr(0, slash);
-        if (prefix.empty() || mkdir(prefix.c_str(), mode) == 0 || errno == EEXIST)
-            continue;
-        ThrowCreate(prefix, errno);
-    }
-    struct stat info {};
-    if (Sys.Stat(folder.c_str(), &info) != 0)
-        ThrowCreate(folder, errno);
-    if (!S_ISDIR(info.st_mode))
-        ThrowCreate(folder, ENOTDIR);
-}
-
 // Staged copies of the user's files are nobody else's business, and a link put in place of the
 // folder would send them elsewhere.
 void MakePrivateFolder(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (Sys.Mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         ThrowCreate(folder, errno);
     // Not O_DIRECTORY: with it a link gives ENOTDIR, and the message should say it is a link.
     FileHandle handle = FileHandle::Open(folder.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
@@ -110,12 +87,12 @@ void MakePrivateFolder(const std::string& folder) {
         ThrowCreate(folder, ENOTDIR);
     if (info.st_uid != geteuid())
         ThrowCreate(folder, EACCES);
-    if ((info.st_mode & 07777) != 0700 && fchmod(handle.Fd(), 0700) != 0)
+    if ((info.st_mode & 07777) != 0700 && Sys.Fchmod(handle.Fd(), 0700) != 0)
         ThrowCreate(folder, errno);
 }
 
 std::string ParentFolder(const std::string& path) {
-    return path.substr(0, path.find_last_of('/'));
+    return WithoutSeparator(std::string(FolderPart(path)));
 }
 
 } // namespace
@@ -142,7 +119,7 @@ FolderLayout PortableLayout(const std::string& programFolder) {
     const std::string folder = WithSeparator(programFolder);
     return {.dataFolder = folder,
             .helpPath = HelpDocumentName,
-            .tempDir = folder + "temp",
+            .tempDir = JoinPath(folder, "temp"),
             .themesFolder = folder,
             .logPath = std::string(LogFileName),
             .installed = false,
@@ -163,7 +140,7 @@ FolderLayout ChooseFolderLayout(const std::string& programFolder, const std::str
     // Without a usable HOME the root folder stands in.
     const std::string home = Absolute(env.home) ? WithoutSeparator(Normal(env.home)) : "/";
     const std::string stateFolder =
-        Join(XdgFolder(env.xdgStateHome, Join(home, ".local/state")), "kestrova");
+        JoinPath(XdgFolder(env.xdgStateHome, JoinPath(home, ".local/state")), "kestrova");
     if (!installed) {
         FolderLayout layout = PortableLayout(programFolder);
         layout.stateFolder = stateFolder;
@@ -175,12 +152,12 @@ FolderLayout ChooseFolderLayout(const std::string& programFolder, const std::str
         dataBeside && !dataShared ? WithSeparator(programFolder) : sharedData;
 
     const std::string userFolder =
-        Join(XdgFolder(env.xdgDataHome, Join(home, ".local/share")), "kestrova");
-    const std::string configHome = XdgFolder(env.xdgConfigHome, Join(home, ".config"));
+        JoinPath(XdgFolder(env.xdgDataHome, JoinPath(home, ".local/share")), "kestrova");
+    const std::string configHome = XdgFolder(env.xdgConfigHome, JoinPath(home, ".config"));
     std::string documents =
         Absolute(env.xdgDocumentsDir)
             ? WithoutSeparator(Normal(env.xdgDocumentsDir))
-            : ReadUserDir(Join(configHome, "user-dirs.dirs"), "XDG_DOCUMENTS_DIR", home);
+            : ReadUserDir(JoinPath(configHome, "user-dirs.dirs"), "XDG_DOCUMENTS_DIR", home);
     if (!Absolute(documents))
         documents = home;
 
@@ -188,9 +165,9 @@ FolderLayout ChooseFolderLayout(const std::string& programFolder, const std::str
     const bool logHere = FolderWritable(currentFolder) && !SameFolder(currentFolder, home);
     return {.dataFolder = dataFolder,
             .helpPath = dataFolder + HelpDocumentName,
-            .tempDir = Join(userFolder, "temp"),
-            .themesFolder = WithSeparator(Join(documents, "Kestrova")),
-            .logPath = logHere ? std::string(LogFileName) : Join(userFolder, LogFileName),
+            .tempDir = JoinPath(userFolder, "temp"),
+            .themesFolder = WithSeparator(JoinPath(documents, "Kestrova")),
+            .logPath = logHere ? std::string(LogFileName) : JoinPath(userFolder, LogFileName),
             .installed = true,
             .stateFolder = stateFolder};
 }

@@ -10,6 +10,7 @@
 #include "HelpUnit.h"
 #include "PhoneScreensWindow.h"
 #include "SlotField.h"
+#include "SlotFindings.h"
 #include "ThemeOverview.h"
 #include "Translations.h"
 #include "UserDialogs.h"
@@ -342,6 +343,9 @@ void TForm1::Refresh(const DocumentChange& change) {
             ShowText(slotFields_[slot], descriptions_[slot], Caret::AtStart);
         else
             ShowText(slotFields_[slot], FromStd(picked));
+        const SlotFile* file = document.CurrentFile(slot);
+        findings_->Show(slot, file ? FromStd(file->stagedPath) : QString(),
+                        file ? FromStd(file->sourcePath) : QString());
     }
     if (change.CoversScheme()) {
         const SchemeChoice scheme = document.Scheme();

@@ -32,6 +32,7 @@ class QStatusBar;
 class QTabWidget;
 class QToolButton;
 class SlotField;
+class SlotFindings;
 class ThemeOverview;
 class UserDialogs;
 enum class Language;
@@ -67,6 +68,8 @@ public:
     ThemeOverview* Overview() const { return overview_; }
     /// The phone-screens window, once "Экраны телефона…" has opened it.
     PhoneScreensWindow* Screens() const { return screens_; }
+    /// The findings on each slot's file, beside its field.
+    const SlotFindings& Findings() const { return *findings_; }
     /// Brings the first element without a file into view in the overview, if it is open.
     void ShowFirstMissing();
     /// Shows what changed in the document: a text, a slot's field and its overview row, the
@@ -135,6 +138,9 @@ public:
     QString FitOutputFolder() const;
     /// Whether the slot has a file to fit and no build runs.
     bool CanFitSlot(int slot) const;
+    /// A click on the findings beside a slot's field: the fit dialog when fitting mends a
+    /// finding, otherwise the element in the overview.
+    void FindingsClick(int slot);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -211,6 +217,7 @@ private:
     std::function<QString()> note_;
     ThemeOverview* overview_ = nullptr;
     PhoneScreensWindow* screens_ = nullptr;
+    SlotFindings* findings_ = nullptr;
     QString lastMelodyFile_;
     QString lastPictureFile_;
     QString lastSchemeFile_;

@@ -8,6 +8,7 @@
 #include "MainForm.h"
 #include "PlaceLabel.h"
 #include "SlotField.h"
+#include "SlotFindings.h"
 #include "Translations.h"
 #include "WindowFont.h"
 
@@ -266,6 +267,9 @@ void TForm1::CreateSettingsPage(QWidget* page) {
 }
 
 void TForm1::CreateSlotPages() {
+    findings_ = new SlotFindings(this);
+    connect(findings_, &SlotFindings::clicked, this,
+            [this](int slot) { RunHandler(dialogs_, this, [&] { FindingsClick(slot); }); });
     auto makeField = [this](QWidget* page, int slot, QRect geometry) {
         auto* field = new SlotField(page);
         field->setObjectName(QString::fromStdString(SlotFieldName(slot)));
@@ -273,6 +277,7 @@ void TForm1::CreateSlotPages() {
         field->setGeometry(geometry);
         connect(field, &SlotField::Activated, this, [this, slot] { SlotFieldDoubleClick(slot); });
         field->SetFitCheck([this, slot] { return CanFitSlot(slot); });
+        findings_->Attach(slot, field);
         connect(field, &SlotField::ClearRequested, this,
                 [this, slot] { RunHandler(dialogs_, this, [&] { ClearSlotClick(slot); }); });
         connect(field, &SlotField::FitRequested, this,

@@ -6,11 +6,15 @@
 #include "FitSoundDialog.h"
 #include "FittedFiles.h"
 #include "MainForm.h"
+#include "OverviewRow.h"
+#include "SlotFindings.h"
+#include "ThemeOverview.h"
 #include "UserDialogs.h"
 #include "system/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 QString TForm1::FitOutputFolder() const {
     // A project keeps its files together, each under its element's name.
@@ -33,8 +37,9 @@ void TForm1::FitSlotClick(int slot) {
     if (!file)
         return;
     // The staged copy is what the theme packs, whatever became of the file it was copied from.
-    const QString source = QString::fromStdString(file->stagedPath);
-    const QString shown = QString::fromStdString(file->sourcePath);
+    const FitSource source{QString::fromStdString(file->stagedPath),
+                           QString::fromStdString(file->sourcePath)};
+    const QString& shown = source.name;
     QString fitted;
     try {
         if (SlotLayouts[slot].kind == skMelody) {
@@ -43,7 +48,11 @@ void TForm1::FitSlotClick(int slot) {
             if (dialog.result() == QDialog::Accepted)
                 fitted = dialog.OutputPath();
         } else {
-            FitPictureDialog dialog(dialogs_, slot, source, FitOutputFolder(), this);
+            ThemeFiles theme;
+            for (int other = 0; other < SlotCount; ++other)
+                if (const SlotFile* chosen = editor_.Document().CurrentFile(other))
+                    theme[other] = chosen->stagedPath;
+            FitPictureDialog dialog(dialogs_, slot, source, theme, FitOutputFolder(), this);
             dialogs_.RunModal(dialog);
             if (dialog.result() == QDialog::Accepted)
                 fitted = dialog.OutputPath();
@@ -56,8 +65,23 @@ void TForm1::FitSlotClick(int slot) {
                                      .arg(QDir::toNativeSeparators(shown)));
             return;
         }
-        throw KestrovaError(FitErrorText(error).toStdString());
+        throw KestrovaError(FitErrorText(error, source).toStdString());
     }
     if (!fitted.isEmpty())
         TakeSlotFile(slot, fitted);
+}
+
+void TForm1::FindingsClick(int slot) {
+    const std::optional<ElementReport>& report = findings_->Report(slot);
+    if (!report)
+        return;
+    const bool fitMends =
+        std::any_of(report->findings.begin(), report->findings.end(),
+                    [](const Finding& finding) { return FitMends(finding.code); });
+    if (fitMends && CanFitSlot(slot)) {
+        FitSlotClick(slot);
+        return;
+    }
+    OverviewClick();
+    overview_->ScrollToSlot(slot);
 }

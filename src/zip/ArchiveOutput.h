@@ -3,19 +3,17 @@
 // place only when complete and removed on every other path, so a failure never leaves a broken
 // or half-replaced archive.
 
-#include "system/FileHandle.h"
-#include "system/HeldFiles.h"
+#include "system/AtomicFile.h"
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 class ArchiveOutput {
 public:
-    /// Creates ".<name>.XXXXXX" in the archive's folder, held locked until it is renamed or
-    /// removed, after removing the unlocked ones earlier runs left there. Throws
-    /// StreamError::Create naming zipName when the folder cannot take it.
+    /// Creates the archive's temporary file beside it (AtomicFile), after removing the unlocked
+    /// ones earlier runs left there. Throws StreamError::Create naming zipName when the folder
+    /// cannot take it.
     ArchiveOutput(std::string zipName, std::function<void()> processMessages);
     ~ArchiveOutput();
     ArchiveOutput(const ArchiveOutput&) = delete;
@@ -42,15 +40,11 @@ public:
 
 private:
     std::string zipName_;
-    std::string folder_; // the archive's, with its separator; empty for the current folder
-    std::string temporaryPath_;
     std::string subject_;
-    FileHandle file_;
-    std::optional<HeldPath> held_; // locked through file_ while it exists
+    AtomicFile file_;
     std::function<void()> processMessages_;
     std::uint64_t offset_ = 0;
     std::uint64_t nextMessages_ = 1024;
-    bool committed_ = false;
 };
 
 /// "File too large for a theme archive: "<path>""

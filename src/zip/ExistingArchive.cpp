@@ -2,6 +2,7 @@
 
 #include "ZipRecords.h"
 #include "system/Errors.h"
+#include "system/SystemCalls.h"
 #include "text/CodePage.h"
 
 #include <algorithm>
@@ -112,7 +113,7 @@ void MeasureLocalEntry(FileHandle& file, OldEntry& entry, std::uint64_t dataEnd)
 } // namespace
 
 void ReadArchiveBytes(FileHandle& file, std::uint64_t offset, char* buffer, std::size_t size) {
-    if (lseek(file.Fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
+    if (Sys.Lseek(file.Fd(), static_cast<off_t>(offset), SEEK_SET) < 0)
         throw StreamError::Read();
     ssize_t got = file.ReadFull(buffer, size);
     if (got < 0)

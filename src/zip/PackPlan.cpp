@@ -44,7 +44,7 @@ std::optional<std::uint32_t> FileCrc(FileHandle& file, std::uint64_t size) {
         done += want;
     }
     // The data are read again from the start when the file is packed.
-    if (lseek(file.Fd(), 0, SEEK_SET) != 0)
+    if (Sys.Lseek(file.Fd(), 0, SEEK_SET) != 0)
         return std::nullopt;
     return static_cast<std::uint32_t>(crc);
 }

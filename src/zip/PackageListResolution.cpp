@@ -1,6 +1,7 @@
 #include "PackageListResolution.h"
 
 #include "system/PathNames.h"
+#include "system/SystemCalls.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +9,7 @@ namespace {
 
 bool Exists(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0;
+    return Sys.Stat(path.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -17,7 +18,7 @@ FileList ResolvePackageList(const FileList& list, const std::string& rootDir) {
     FileList resolved;
     resolved.reserve(list.size());
     for (const std::string& entry : list) {
-        std::string path = FileNamePart(entry).size() == entry.size() ? rootDir + entry : entry;
+        std::string path = IsBareName(entry) ? JoinPath(rootDir, entry) : entry;
         if (Exists(path))
             resolved.push_back(std::move(path));
     }

@@ -185,6 +185,46 @@ TEST_F(ThemeUnpackTest, ReplacesFilesWholeOrNotAtAll) {
     EXPECT_EQ(Manifest().Choices.size(), 2u);
 }
 
+std::vector<std::string> unpackSteps; // the flushes and renames of one unpack, in order
+
+TEST_F(ThemeUnpackTest, EachFileIsFlushedBeforeItsRenameAndTheFolderOnceAfterTheLast) {
+    PackTheme({{"idle_wallpaper.jpg", "jpeg"}, {"progressbar.png", "png"}});
+    fs::create_directories(out);
+    unpackSteps.clear();
+    {
+        ScopedSystemCalls restore;
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "..." + std::string.
+        Sys.Fsync = [](int fd) {
+            std::error_code error;
+            const fs::path named = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+            unpackSteps.emplace_back("fsync ").append(named.filename().string());
+            return RealSystemCalls.Fsync(fd);
+        };
+        Sys.Rename = [](const char* from, const char* to) {
+            unpackSteps.emplace_back("rename ")
+                .append(fs::path(from).filename().string())
+                .append(" ")
+                .append(fs::path(to).filename().string());
+            return RealSystemCalls.Rename(from, to);
+        };
+        UnpackTheme(zipName, out, ExistingFiles::Replaced);
+    }
+    std::vector<std::string> renamed;
+    for (std::size_t i = 0; i < unpackSteps.size(); ++i) {
+        if (unpackSteps[i].rfind("rename ", 0) != 0)
+            continue;
+        const std::string temporary = unpackSteps[i].substr(7, unpackSteps[i].find(' ', 7) - 7);
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(unpackSteps[i - 1], "fsync " + temporary);
+        renamed.push_back(unpackSteps[i].substr(unpackSteps[i].rfind(' ') + 1));
+    }
+    // The manifest last, so a theme.ini in the folder means every file before it is in place.
+    ASSERT_EQ(renamed.size(), 3u);
+    EXPECT_EQ(renamed.back(), "theme.ini");
+    ASSERT_EQ(unpackSteps.size(), 3 * 2 + 1u);
+    EXPECT_EQ(unpackSteps.back(), "fsync theme");
+}
+
 TEST_F(ThemeUnpackTest, ReplacesFilesAlreadyThereOnlyWhenForced) {
     PackTheme({{"idle_wallpaper.jpg", "new jpeg"}, {"progressbar.png", "new png"}});
     const std::string refusal = "\" is already there: --unpack replaces files only when given "

@@ -2,11 +2,15 @@
 
 #include "TestSupport.h"
 #include "system/Errors.h"
+#include "system/FileHandle.h"
+#include "system/SystemCalls.h"
 #include "theme/ColourScheme.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <zlib.h>
 
 namespace fs = std::filesystem;
@@ -273,6 +277,62 @@ TEST(ColourSchemeFile, SavingReplacesTheFileWholeOrLeavesItAsItWas) {
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
             << c.name;
     }
+}
+
+namespace {
+
+std::vector<std::string> saveSteps; // the flushes and renames of one save, in order
+
+std::string NameOfFd(int fd) {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error).filename().string();
+}
+
+} // namespace
+
+TEST(ColourSchemeFile, SavingFlushesTheFileThenItsFolderAndSweepsAKilledSavesTemporary) {
+    test::TempFolder folder;
+    const std::string path = folder / "mine.col";
+    test::WriteFile(path, "an earlier scheme");
+    // What a save killed outright left, and what a save still running holds.
+    test::WriteFile(folder / ".mine.col.Killed", "half a scheme");
+    test::WriteFile(folder / ".mine.col.Living", "a scheme being written");
+    FileHandle living = FileHandle::Open((folder / ".mine.col.Living").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(living.Fd(), LOCK_EX | LOCK_NB), 0);
+    // A link at the name is replaced, never written through.
+    test::WriteFile(folder / "elsewhere.col", "not mine");
+    fs::rename(path, folder / "earlier.col");
+    fs::create_symlink("elsewhere.col", path);
+
+    saveSteps.clear();
+    {
+        test::ScopedSystemCalls restore;
+        // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about "..." + std::string.
+        Sys.Fsync = [](int fd) {
+            saveSteps.emplace_back("fsync ").append(NameOfFd(fd));
+            return RealSystemCalls.Fsync(fd);
+        };
+        Sys.Rename = [](const char* from, const char* to) {
+            saveSteps.emplace_back("rename ")
+                .append(fs::path(from).filename().string())
+                .append(" ")
+                .append(fs::path(to).filename().string());
+            return RealSystemCalls.Rename(from, to);
+        };
+        SaveColourSchemeFile(path, "new");
+    }
+    ASSERT_EQ(saveSteps.size(), 3u);
+    const std::string temporary = saveSteps[0].substr(6);
+    EXPECT_EQ(temporary.rfind(".mine.col.", 0), 0u) << temporary;
+    EXPECT_EQ(saveSteps[1], "rename " + temporary + " mine.col");
+    const std::string folderName = folder.Path().filename().string();
+    EXPECT_EQ(saveSteps[2], "fsync " + folderName);
+
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(test::ReadFile(path), "new");
+    EXPECT_EQ(test::ReadFile(folder / "elsewhere.col"), "not mine");
+    EXPECT_FALSE(fs::exists(folder / ".mine.col.Killed"));
+    EXPECT_EQ(test::ReadFile(folder / ".mine.col.Living"), "a scheme being written");
 }
 
 TEST(ColourSchemeFile, ReadingAFileStopsAtTheSizeLimitAndNamesFailures) {

@@ -2,6 +2,7 @@
 // for the slot as any file is, MIDI kept as it is, and the ways into the dialogs.
 
 #include "TestWorkspace.h"
+#include "model/PhoneScreens.h"
 #include "ui/CropView.h"
 #include "ui/FitPictureDialog.h"
 #include "ui/FitSoundDialog.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -37,6 +39,13 @@ QString Photo(const Workspace& workspace, const QString& name, int width, int he
     painter.end();
     image.save(workspace.Media(name));
     return workspace.Media(name);
+}
+
+// Within what a JPEG's compression moves a flat colour.
+bool Near(QRgb pixel, QColor colour) {
+    return std::abs(qRed(pixel) - colour.red()) < 24 &&
+           std::abs(qGreen(pixel) - colour.green()) < 24 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 24;
 }
 
 // Seconds of a 440 Hz tone as 16-bit mono PCM WAV.
@@ -104,6 +113,9 @@ private slots:
     void contextMenuOffersTheFit();
     void overviewOffersTheFitBesideWhatItMends();
     void midiPlays();
+    void previewShowsTheElementOnItsScreen();
+    void refusalNamesTheChosenFile();
+    void cornerHandleShowsWholeAtTheEdge();
 };
 
 void FitDialogTest::pictureFitChoosesTheFittedFile() {
@@ -325,6 +337,96 @@ void FitDialogTest::midiPlays() {
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(player.playbackState(), QMediaPlayer::PlayingState);
     player.stop();
+}
+
+void FitDialogTest::previewShowsTheElementOnItsScreen() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    // The progress bar's screen, with a red bar to fit: the preview draws the screen's other
+    // elements as chosen and the bar at its place on it.
+    QImage bar(424, 104, QImage::Format_RGB32);
+    bar.fill(Qt::red);
+    bar.save(workspace.Media("bar.png"));
+    dialogs.answers << workspace.Media("bar.png");
+    form.ChoosePictureClick(Find<QLineEdit>(form, "Edit6"));
+    const std::vector<ScreenLayer> layers = ScreenLayers(psProgress);
+    const auto layer = std::find_if(layers.begin(), layers.end(),
+                                    [](const ScreenLayer& each) { return each.slot == 6; });
+    QVERIFY(layer != layers.end());
+    // Another element of that screen, chosen in blue.
+    const auto other = std::find_if(layers.begin(), layers.end(), [](const ScreenLayer& each) {
+        return each.kind == LayerKind::Element && each.slot != 6;
+    });
+    QVERIFY(other != layers.end());
+    QImage blue(other->rect.width, other->rect.height, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    blue.save(workspace.Media("under.png"));
+    dialogs.answers << workspace.Media("under.png");
+    form.ChoosePictureClick(Find<QLineEdit>(form, QString("Edit%1").arg(other->slot)));
+
+    bool driven = false;
+    dialogs.onModal = [&](QDialog& modal) {
+        auto* dialog = qobject_cast<FitPictureDialog*>(&modal);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->PhoneScreen(), int(psProgress));
+        const QImage screen = dialog->Screen();
+        QCOMPARE(screen.size(), QSize(ScreenWidth, ScreenHeight));
+        const ScreenRect place = layer->rect;
+        // Fitted to 212 x 52, the bar covers its place from corner to corner, and no more.
+        for (QPoint at : {QPoint(place.x, place.y), QPoint(place.x + 211, place.y + 51),
+                          QPoint(place.x + 106, place.y + 26)})
+            QVERIFY2(Near(screen.pixel(at), Qt::red),
+                     qPrintable(QString::number(screen.pixel(at), 16)));
+        QVERIFY(!Near(screen.pixel(place.x + 106, place.y + 52), Qt::red));
+        // The other element is on the screen too, where it shows beside the bar.
+        bool blueShows = false;
+        for (int y = 0; y < ScreenHeight && !blueShows; ++y)
+            for (int x = 0; x < ScreenWidth && !blueShows; ++x)
+                blueShows = !place.Contains(x, y) && Near(screen.pixel(x, y), Qt::blue);
+        QVERIFY(blueShows);
+        driven = true;
+    };
+    form.FitSlotClick(6);
+    QVERIFY(driven);
+    QCOMPARE(dialogs.errorTexts, QStringList());
+}
+
+void FitDialogTest::refusalNamesTheChosenFile() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    const QString notes = workspace.File("notes.png", "these are notes, not a picture");
+    dialogs.answers << notes;
+    // The preview cannot show it either, and says so.
+    DoubleClick(Find(form, "Edit7"));
+    QString message;
+    try {
+        form.FitSlotClick(7);
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(dialogs.modalRuns, 0);
+    // The fit reads the staged copy, but the user knows the file by the name they chose.
+    QCOMPARE(message, QString("«%1» — не картинка, которую можно подогнать.")
+                          .arg(QDir::toNativeSeparators(notes)));
+}
+
+void FitDialogTest::cornerHandleShowsWholeAtTheEdge() {
+    CropView view;
+    QImage picture(100, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    view.SetPicture(picture, picture.size());
+    view.SetScale(1);
+    view.SetFrame({0, 0, 100, 80});
+    const QImage shown = view.grab().toImage();
+    // The handle is a white square of 10 pixels a side, framed in black: all of it shows when
+    // the frame reaches the view's corner.
+    int white = 0;
+    for (int y = shown.height() - 12; y < shown.height(); ++y)
+        for (int x = shown.width() - 12; x < shown.width(); ++x)
+            white += QColor(shown.pixel(x, y)) == Qt::white;
+    QVERIFY2(white >= 8 * 8, qPrintable(QString::number(white)));
 }
 
 QTEST_MAIN(FitDialogTest)

@@ -528,6 +528,17 @@
     </message>
 </context>
 <context>
+    <name>SlotFindings</name>
+    <message>
+        <source>Щелчок — подогнать файл к элементу.</source>
+        <translation>Click to fit the file to its element.</translation>
+    </message>
+    <message>
+        <source>Щелчок — открыть элемент в обзоре темы.</source>
+        <translation>Click to show the element in the theme overview.</translation>
+    </message>
+</context>
+<context>
     <name>TAboutBox</name>
     <message>
         <source>About Benq-Siemens EL71 Kestrova</source>
