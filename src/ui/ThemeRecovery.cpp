@@ -73,6 +73,9 @@ void TForm1::RestoreRecoveryClick() {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     FindLeftRecovery();
+    // The note said there was one; with it restored it would mislead.
+    if (leftRecovery_.isEmpty())
+        ShowNote([] { return QString(); });
     if (opened->lastPicture >= 0)
         ShowInPreview(opened->lastPicture);
 }

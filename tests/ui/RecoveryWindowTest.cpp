@@ -77,6 +77,7 @@ void RecoveryWindowTest::aClosedWindowsThemeIsOfferedAndRestored() {
     QCOMPARE(form.ProjectFolder(), QString());
     QVERIFY(!QFileInfo::exists(left));
     QVERIFY(!restore->isEnabled());
+    QCOMPARE(form.NoteText(), QString());
     // This window keeps it now, in a recovery of its own.
     form.FlushRecovery();
     QCOMPARE(Recoveries(state).size(), 1);
