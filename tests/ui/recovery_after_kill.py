@@ -21,7 +21,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from start_under_xvfb import viewable_window  # noqa: E402
+from start_under_xvfb import painted, viewable_window  # noqa: E402
 
 TIMEOUT = 30
 # Where a person clicks, in the window's own coordinates: the title field, the «Тема» menu and
@@ -73,6 +73,21 @@ def wait_for(what, check):
         time.sleep(0.05)
 
 
+def wait_until(seconds, check):
+    started = time.monotonic()
+    while not check():
+        if time.monotonic() - started > seconds:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def shown(scratch):
+    """The editor's window once it is mapped and painted."""
+    window = viewable_window()
+    return window if window and painted(window, os.path.join(scratch, "seen.png")) else None
+
+
 def recovery_of(folder):
     """The texts and slots of a recovery's theme.ini, and the bytes of each file it names."""
     with open(os.path.join(folder, "theme.ini"), encoding="utf-8") as manifest:
@@ -104,7 +119,7 @@ def on_display(program, scratch, shot):
     first = subprocess.Popen([program, project], cwd=cwd, env=env, stdout=subprocess.PIPE,
                              stderr=subprocess.STDOUT)
     try:
-        window = wait_for("the first window", viewable_window)
+        window = wait_for("the first window", lambda: shown(scratch))
         # Into the title field, at its end. With no window manager the keyboard follows the
         # pointer's click.
         xdotool("mousemove", "--window", window, *TITLE_FIELD, "click", "1", "key", "End")
@@ -129,14 +144,18 @@ def on_display(program, scratch, shot):
     second = subprocess.Popen([program], cwd=cwd, env=env, stdout=subprocess.PIPE,
                               stderr=subprocess.STDOUT, text=True)
     try:
-        window = wait_for("the second window", viewable_window)
-        # Nothing asked: the first window shown is the editor's own.
-        xdotool("mousemove", "--window", window, *THEME_MENU, "click", "1")
-        time.sleep(0.5)
-        if shot:
-            subprocess.run(["import", "-silent", "-window", "root", shot], check=True)
-        # A click on a disabled item does nothing, and the wait below runs out.
-        xdotool("mousemove", "--window", window, *RESTORE_ITEM, "click", "1")
+        window = wait_for("the second window", lambda: shown(scratch))
+        # Nothing asked: the first window shown is the editor's own. On a busy machine a menu
+        # may open late, so the clicks are made again until the theme is restored; a click on a
+        # disabled item does nothing, and the wait below runs out.
+        for attempt in range(5):
+            xdotool("mousemove", "--window", window, *THEME_MENU, "click", "1")
+            time.sleep(1)
+            if shot and attempt == 0:
+                subprocess.run(["import", "-silent", "-window", "root", shot], check=True)
+            xdotool("mousemove", "--window", window, *RESTORE_ITEM, "click", "1")
+            if wait_until(3, lambda: not os.path.exists(left)):
+                break
 
         def restored():
             if os.path.exists(left):
