@@ -370,13 +370,24 @@ void TForm1::RefreshEditMenu() {
 void TForm1::UndoClick() {
     const std::optional<StepName> step = editor_.UndoName();
     if (editor_.Undo())
-        RedrawPreview(*step);
+        AfterStepTaken(*step);
 }
 
 void TForm1::RedoClick() {
     const std::optional<StepName> step = editor_.RedoName();
     if (editor_.Redo())
-        RedrawPreview(*step);
+        AfterStepTaken(*step);
+}
+
+void TForm1::AfterStepTaken(const StepName& step) {
+    // Once a step that replaced the whole theme is taken back or made again, the theme shown is
+    // no longer the project's: unbound, a save asks where to go rather than overwrite it.
+    if (step.kind == StepName::Kind::OpenTheme || step.kind == StepName::Kind::OpenProject ||
+        step.kind == StepName::Kind::NewTheme) {
+        projectFolder_.clear();
+        ShowProjectName();
+    }
+    RedrawPreview(step);
 }
 
 void TForm1::RedrawPreview(const StepName& step) {

@@ -158,6 +158,7 @@ private:
     /// «Отменить» and «Повторить» name the steps they would take, enabled when there is one.
     void RefreshEditMenu();
     /// The preview after undo or redo of step: the picture the theme has now where it changed.
+    void AfterStepTaken(const StepName& step);
     void RedrawPreview(const StepName& step);
     void CreateSettingsPage(QWidget* page);
     void CreateSlotPages();

@@ -177,7 +177,14 @@ void FitDialogTest::pictureFitChoosesTheFittedFile() {
     QFile kept(fitted);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), first);
-    // Once choices can be undone, Ctrl+Z here gives back the first fitted file.
+    // A fit is a choice like any other: Ctrl+Z gives back the first fitted file, bytes and all.
+    const QString logBefore = workspace.Log();
+    Find<QAction>(form, "UndoItem")->trigger();
+    QCOMPARE(Find<QLineEdit>(form, "Edit7")->text(), QDir::toNativeSeparators(fitted));
+    QFile restored(Staged(workspace, "idle_wallpaper.jpg"));
+    QVERIFY(restored.open(QIODevice::ReadOnly));
+    QCOMPARE(restored.readAll(), first);
+    QCOMPARE(workspace.Log(), logBefore);
 }
 
 void FitDialogTest::cancelledFitChangesNothing() {

@@ -22,6 +22,7 @@ private slots:
     void savingLeavesTheUsersOtherFilesAlone();
     void recentThemes();
     void clearingASlotFromItsField();
+    void undoingAnOpenedProjectLeavesItUnbound();
 };
 
 namespace {
@@ -254,3 +255,28 @@ void ProjectWindowTest::clearingASlotFromItsField() {
 
 QTEST_MAIN(ProjectWindowTest)
 #include "ProjectWindowTest.moc"
+
+void ProjectWindowTest::undoingAnOpenedProjectLeavesItUnbound() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    MakeTheme(workspace, dialogs, form);
+    const QString first = workspace.Media("first");
+    dialogs.saveAnswers << first;
+    Item(form, "SaveProjectAsItem")->trigger();
+    const auto saved = Snapshot(first);
+
+    // A new theme, then the first project opened over it and taken back: the window shows the
+    // new theme, which must not be saved over the first project.
+    Item(form, "NewThemeItem")->trigger();
+    form.findChild<QMenu*>("RecentMenu")->actions()[0]->trigger();
+    QCOMPARE(form.ProjectFolder(), first);
+    Item(form, "UndoItem")->trigger();
+    QCOMPARE(form.ProjectFolder(), QString());
+    const QString other = workspace.Media("other");
+    dialogs.saveAnswers << other;
+    Item(form, "SaveProjectItem")->trigger(); // asks where, as for a theme never saved
+    QVERIFY2(dialogs.errorTexts.isEmpty(), qPrintable(dialogs.errorTexts.join('\n')));
+    QCOMPARE(form.ProjectFolder(), other);
+    QVERIFY(Snapshot(first) == saved);
+}
