@@ -42,15 +42,15 @@ CommandOptions ReadCommandOptions(const std::vector<std::string>& args,
     std::string shortOptions = ":";
     std::vector<option> longOptions;
     for (std::size_t i = 0; i < known.size(); ++i) {
-        const CommandOption& spec = known[i];
-        if (spec.letter) {
-            shortOptions += spec.letter;
-            if (spec.needs)
+        const CommandOption& wanted = known[i];
+        if (wanted.letter) {
+            shortOptions += wanted.letter;
+            if (wanted.needs)
                 shortOptions += ':';
         }
-        if (spec.name)
-            longOptions.push_back({spec.name, spec.needs ? required_argument : no_argument, nullptr,
-                                   GetoptValue(known, i)});
+        if (wanted.name)
+            longOptions.push_back({wanted.name, wanted.needs ? required_argument : no_argument,
+                                   nullptr, GetoptValue(known, i)});
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 

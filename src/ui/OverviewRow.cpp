@@ -15,6 +15,16 @@
 
 namespace {
 
+QSize FitCell(QSize size) {
+    return size.scaled(ThumbnailCell, ThumbnailCell, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+bool FitsCell(QSize size) {
+    return size.width() <= ThumbnailCell && size.height() <= ThumbnailCell;
+}
+
+} // namespace
+
 QStyle::StandardPixmap GradeIcon(CheckGrade grade) {
     switch (grade) {
     case CheckGrade::Error:
@@ -26,16 +36,6 @@ QStyle::StandardPixmap GradeIcon(CheckGrade grade) {
     }
     return QStyle::SP_MessageBoxInformation;
 }
-
-QSize FitCell(QSize size) {
-    return size.scaled(ThumbnailCell, ThumbnailCell, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-bool FitsCell(QSize size) {
-    return size.width() <= ThumbnailCell && size.height() <= ThumbnailCell;
-}
-
-} // namespace
 
 QWidget* NewFindingLine(CheckGrade grade, const QString& text, const QStyle* style) {
     const int iconSize = style->pixelMetric(QStyle::PM_SmallIconSize);

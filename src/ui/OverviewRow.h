@@ -5,16 +5,19 @@
 #include "media/ElementCheck.h"
 
 #include <QFrame>
+#include <QStyle>
 #include <memory>
 
 class QLabel;
-class QStyle;
 class QMovie;
 class QToolButton;
 class QVBoxLayout;
 
 /// The thumbnail's cell: smaller pictures show at their own size, larger ones scaled down.
 inline constexpr int ThumbnailCell = 120;
+
+/// The message-box icon that shows a finding of this grade, here and beside a slot's field.
+QStyle::StandardPixmap GradeIcon(CheckGrade grade);
 
 /// One finding as the overview shows it: the grade's icon and the sentence beside it.
 QWidget* NewFindingLine(CheckGrade grade, const QString& text, const QStyle* style);

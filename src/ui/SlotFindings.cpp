@@ -26,18 +26,6 @@ std::optional<CheckGrade> WorstGrade(const ElementReport& report) {
     return GradeOf(report.findings.front().code);
 }
 
-QStyle::StandardPixmap GradePixmap(CheckGrade grade) {
-    switch (grade) {
-    case CheckGrade::Error:
-        return QStyle::SP_MessageBoxCritical;
-    case CheckGrade::Warning:
-        return QStyle::SP_MessageBoxWarning;
-    case CheckGrade::Note:
-        return QStyle::SP_MessageBoxInformation;
-    }
-    return QStyle::SP_MessageBoxInformation;
-}
-
 } // namespace
 
 SlotFindings::SlotFindings(QObject* parent, ElementChecker check)
@@ -129,7 +117,7 @@ void SlotFindings::ShowIcon(int slot) {
         icon->setToolTip(QString());
         return;
     }
-    icon->setIcon(style->standardIcon(GradePixmap(*grade)));
+    icon->setIcon(style->standardIcon(GradeIcon(*grade)));
     QStringList lines;
     for (const Finding& finding : report->findings)
         lines << FindingText(*report, finding);
