@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -49,6 +51,12 @@ using FilterInOutHandle = std::unique_ptr<AVFilterInOut, FilterInOutRelease>;
 using OutputFormatHandle = std::unique_ptr<AVFormatContext, OutputFormatRelease>;
 using InputFormatHandle = std::unique_ptr<AVFormatContext, InputFormatRelease>;
 using IoContextHandle = std::unique_ptr<AVIOContext, IoContextRelease>;
+
+/// One seek of FFmpeg's custom I/O over bytes held in memory: moves position and returns it, or
+/// returns the size for AVSEEK_SIZE, or AVERROR(EINVAL) for a place before the start or past
+/// furthest (a reader may not pass the end; a writer may, and fills the gap when it writes).
+std::int64_t SeekInMemory(std::int64_t offset, int whence, std::size_t& position, std::size_t size,
+                          std::size_t furthest);
 
 /// FFmpeg's text for an error code: "Invalid data found when processing input".
 std::string FfmpegReason(int error);

@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -47,27 +48,8 @@ struct MemoryOutput {
 
     static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
         auto* output = static_cast<MemoryOutput*>(opaque);
-        const auto size = static_cast<std::int64_t>(output->bytes.size());
-        std::int64_t target = 0;
-        switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE:
-            return size;
-        case SEEK_SET:
-            target = offset;
-            break;
-        case SEEK_CUR:
-            target = static_cast<std::int64_t>(output->position) + offset;
-            break;
-        case SEEK_END:
-            target = size + offset;
-            break;
-        default:
-            return AVERROR(EINVAL);
-        }
-        if (target < 0)
-            return AVERROR(EINVAL);
-        output->position = static_cast<std::size_t>(target);
-        return target;
+        return SeekInMemory(offset, whence, output->position, output->bytes.size(),
+                            std::numeric_limits<std::size_t>::max());
     }
 };
 

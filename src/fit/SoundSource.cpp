@@ -119,25 +119,6 @@ int SoundSource::ReadBytes(void* opaque, std::uint8_t* buffer, int size) {
 
 std::int64_t SoundSource::SeekBytes(void* opaque, std::int64_t offset, int whence) {
     auto* source = static_cast<SoundSource*>(opaque);
-    const auto size = static_cast<std::int64_t>(source->file_.Bytes().size());
-    std::int64_t target = 0;
-    switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE:
-        return size;
-    case SEEK_SET:
-        target = offset;
-        break;
-    case SEEK_CUR:
-        target = static_cast<std::int64_t>(source->position_) + offset;
-        break;
-    case SEEK_END:
-        target = size + offset;
-        break;
-    default:
-        return AVERROR(EINVAL);
-    }
-    if (target < 0 || target > size)
-        return AVERROR(EINVAL);
-    source->position_ = static_cast<std::size_t>(target);
-    return target;
+    const std::size_t size = source->file_.Bytes().size();
+    return SeekInMemory(offset, whence, source->position_, size, size);
 }
