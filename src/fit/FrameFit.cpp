@@ -14,7 +14,8 @@ int Edge(double position, int limit) {
 } // namespace
 
 vips::VImage FitFrame(const vips::VImage& frame, double scaleX, double scaleY, const FitPlan& plan,
-                      const PictureFitSettings& settings, bool keepAlpha) {
+                      const PictureFitSettings& settings, bool keepAlpha,
+                      const FrameScaling& scaling) {
     const FitRect& region = plan.region;
     const int left = Edge(region.x * scaleX, frame.width() - 1);
     const int top = Edge(region.y * scaleY, frame.height() - 1);
@@ -35,11 +36,13 @@ vips::VImage FitFrame(const vips::VImage& frame, double scaleX, double scaleY, c
     if (image.format() != VIPS_FORMAT_UCHAR)
         image = image.cast(VIPS_FORMAT_UCHAR);
     const double scaleWidth = static_cast<double>(plan.innerWidth) / image.width();
-    vips::VOption* resize = vips::VImage::option()->set(
-        "vscale", static_cast<double>(plan.innerHeight) / image.height());
+    vips::VOption* resize =
+        vips::VImage::option()
+            ->set("vscale", static_cast<double>(plan.innerHeight) / image.height())
+            ->set("kernel", scaling.kernel);
     // Scaled with the colour weighted by the alpha, or the colour hidden under clear pixels
     // would bleed into the edges of the picture.
-    if (image.has_alpha())
+    if (image.has_alpha() && !scaling.opaque)
         image =
             image.premultiply().resize(scaleWidth, resize).unpremultiply().cast(VIPS_FORMAT_UCHAR);
     else

@@ -23,6 +23,12 @@ namespace {
 /// enough to take a few milliseconds.
 constexpr int SaliencySide = 400;
 
+/// The kernel an animation's frames are scaled with. They come from a palette of at most 256
+/// colours and go back into one, dithered, where lanczos3's sharper edges hardly show; its wider
+/// kernel makes libvips' horizontal pass, plain C code, the largest part of an animation's fit,
+/// and with this one the whole fit takes about a fifth less time.
+constexpr VipsKernel FrameKernel = VIPS_KERNEL_LINEAR;
+
 /// Beyond this many pixels, a still decoded for its fit is not also kept whole in memory to
 /// find its saliency crop; it is read a second time, reduced, instead.
 constexpr double MaxKeptMegapixels = 16;
@@ -64,25 +70,44 @@ FitRect SaliencyIn(const vips::VImage& upright, const PictureSource& picture, in
     return crop;
 }
 
-/// A decoded GIF frame always has an alpha band; scaling goes twice as fast without one where
-/// every pixel is opaque. The frame lies in memory, and a look at its bytes takes less time than
-/// a libvips pipeline takes to start.
-vips::VImage OpaqueWithoutAlpha(const vips::VImage& frame) {
-    if (!frame.has_alpha() || frame.format() != VIPS_FORMAT_UCHAR)
-        return frame;
+/// Whether every pixel of a frame in memory is opaque, as every pixel of most animations is: such
+/// a frame is scaled in 8 bits as it is, not weighted by its alpha in floating point. A look at
+/// its bytes takes less time than a libvips pipeline takes to start.
+bool AllOpaque(const vips::VImage& frame) {
+    if (!frame.has_alpha())
+        return true;
+    if (frame.format() != VIPS_FORMAT_UCHAR)
+        return false;
     const auto* data = static_cast<const unsigned char*>(frame.data());
     const std::size_t bands = std::size_t(frame.bands());
     const std::size_t size = std::size_t(frame.width()) * std::size_t(frame.height()) * bands;
     for (std::size_t alpha = bands - 1; alpha < size; alpha += bands)
         if (data[alpha] != 255)
-            return frame;
-    return frame.extract_band(0, vips::VImage::option()->set("n", frame.bands() - 1));
+            return false;
+    return true;
 }
 
-/// The frames of an animation all with an alpha band, as they must be to lie one after the other
-/// in the GIF encoder's pixels.
-vips::VImage WithAlpha(const vips::VImage& frame) {
-    return frame.has_alpha() ? frame : frame.bandjoin_const({255});
+/// image, computed by the calling thread alone: the frames of an animation are fitted one on
+/// each core already, and a pool of libvips threads for each frame would only keep the cores
+/// switching between them.
+vips::VImage OnThisThread(const vips::VImage& image) {
+    vips::VImage alone = image.copy();
+    alone.set(VIPS_META_CONCURRENCY, 1);
+    return alone.copy_memory();
+}
+
+/// Copies an 8-bit RGB or RGBA image in memory to out as RGBA, opaque where it has no alpha.
+void CopyAsRgba(const vips::VImage& image, unsigned char* out) {
+    const auto* in = static_cast<const unsigned char*>(image.data());
+    const std::size_t pixels = std::size_t(image.width()) * std::size_t(image.height());
+    if (image.bands() == 4) {
+        std::copy_n(in, pixels * 4, out);
+        return;
+    }
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel, in += 3, out += 4) {
+        std::copy_n(in, 3, out);
+        out[3] = 255;
+    }
 }
 
 std::string Encode(const vips::VImage& image, FitFormat format,
@@ -107,10 +132,10 @@ std::vector<unsigned char> Pixels(const vips::VImage& image) {
                                                        std::size_t(computed.bands()));
 }
 
-/// Every frame of the animation in loaded fitted as the plan says, with an alpha band, one after
-/// the other. The decoder reads the frames in their order, one at a time, while the frames it
-/// has read are fitted on the other cores, each kept only at its new size: a hundred pipelines
-/// side by side would each hold buffers of the frame they read.
+/// Every frame of the animation in loaded fitted as the plan says, as RGBA, one after the other.
+/// The decoder reads the frames in their order, one at a time, while the frames it has read are
+/// fitted on the other cores, each kept only at its new size: a hundred pipelines side by side
+/// would each hold buffers of the frame they read.
 std::vector<unsigned char> FitFrames(const vips::VImage& loaded, int frames, double scaleX,
                                      double scaleY, const FitPlan& plan,
                                      const PictureFitSettings& settings) {
@@ -120,16 +145,14 @@ std::vector<unsigned char> FitFrames(const vips::VImage& loaded, int frames, dou
     ShareOut(std::size_t(frames), CoreCount(), [&](std::size_t frame, unsigned, Turns& turns) {
         vips::VImage decoded;
         turns.Take(frame, [&] {
-            decoded = OpaqueWithoutAlpha(
-                loaded.extract_area(0, int(frame) * pageHeight, loaded.width(), pageHeight)
-                    .copy_memory());
+            decoded = OnThisThread(
+                loaded.extract_area(0, int(frame) * pageHeight, loaded.width(), pageHeight));
         });
-        const std::vector<unsigned char> fitted =
-            Pixels(WithAlpha(FitFrame(decoded, scaleX, scaleY, plan, settings, true)));
-        if (fitted.size() != frameBytes)
+        const vips::VImage fitted = OnThisThread(FitFrame(decoded, scaleX, scaleY, plan, settings,
+                                                          true, {AllOpaque(decoded), FrameKernel}));
+        if (std::size_t(fitted.width()) * std::size_t(fitted.height()) * 4 != frameBytes)
             throw std::logic_error("a fitted frame is not the element's size");
-        std::copy(fitted.begin(), fitted.end(),
-                  pixels.begin() + std::ptrdiff_t(frame * frameBytes));
+        CopyAsRgba(fitted, pixels.data() + frame * frameBytes);
     });
     return pixels;
 }
@@ -168,12 +191,14 @@ void FitPicture(const std::string& source, const PictureFitSettings& settings,
     std::string bytes;
     try {
         const int frames = format == FitFormat::Gif ? picture.Frames() : 1;
-        const bool saliency = !settings.crop && settings.mode == FitMode::FillAndCrop;
-        FitRect crop = settings.crop.value_or(FitRect{0, 0, picture.Width(), picture.Height()});
-        if (saliency)
+        const FitRect whole{0, 0, picture.Width(), picture.Height()};
+        FitRect crop = settings.crop.value_or(whole);
+        if (!settings.crop && settings.mode == FitMode::FillAndCrop)
             // Its size is known before its place, and with it how far the JPEG may be shrunk.
             crop =
                 LargestOfAspect(picture.Width(), picture.Height(), settings.width, settings.height);
+        // A crop of the whole picture has only the one place.
+        const bool saliency = !settings.crop && crop != whole;
         CheckCrop(crop, picture.Width(), picture.Height());
         vips::VImage loaded = picture.Load(ShrinkOnLoad(PlanFit(crop, settings)), frames > 1);
         if (saliency) {

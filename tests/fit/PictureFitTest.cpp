@@ -253,6 +253,48 @@ TEST_F(PictureFitTest, AnAnimationShowsEveryFrameAsItWas) {
     }
 }
 
+// Frames of one colour each, one after the other: scaled as one tall strip, a frame's top and
+// bottom rows would take in the colour of the frame next to it.
+TEST_F(PictureFitTest, NoFrameBleedsIntoTheNext) {
+    test::TempFolder out;
+    const std::string source = out / "solid.gif";
+    const Colour red{255, 0, 0}, blue{0, 0, 255};
+    fitmedia::WritePatchedGif(source, 80, 40, red,
+                              {{0, 0, 0, 0, red}, {0, 0, 80, 40, blue}, {0, 0, 0, 0, red}});
+    const struct {
+        const char* name;
+        int width;
+        int height;
+    } cases[] = {
+        {"halved", 40, 20},
+        {"reduced by an odd amount", 30, 15},
+        {"enlarged", 160, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = out / "fitted.gif";
+        PictureFitSettings settings;
+        settings.width = c.width;
+        settings.height = c.height;
+        ASSERT_NO_THROW(FitPicture(source, settings, output));
+        std::vector<std::string> points;
+        for (const int y : {0, 1, c.height - 2, c.height - 1})
+            for (const int x : {0, c.width / 2, c.width - 1})
+                points.push_back(std::to_string(x) + "," + std::to_string(y));
+        const auto probed = fitmedia::Probe("picture", output, points);
+        ASSERT_EQ(probed.at("frames"), "3");
+        for (int frame = 0; frame < 3; ++frame) {
+            const std::string expected = ColourText(frame == 1 ? blue : red);
+            for (const std::string& point : points) {
+                const std::string key =
+                    (frame ? "frame " + std::to_string(frame) + " " : "") + "pixel " + point;
+                EXPECT_EQ(probed.at(key), expected) << key;
+            }
+        }
+        std::filesystem::remove(output);
+    }
+}
+
 TEST_F(PictureFitTest, RefusesWithAClearMessageAndWritesNothing) {
     test::TempFolder out;
     const std::string dir = out.Path().string();
