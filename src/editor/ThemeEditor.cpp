@@ -245,8 +245,9 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
                   Binding{});
 }
 
-std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path) {
-    return OpenProjectFiles(path, nullptr, Binding{path, true});
+std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path,
+                                                      const std::string& project) {
+    return OpenProjectFiles(path, nullptr, Binding{project.empty() ? path : project, true});
 }
 
 std::optional<OpenedProject> ThemeEditor::OpenProjectFiles(const std::string& path,

@@ -78,8 +78,10 @@ public:
     /// naming the line and changes nothing. A file it names that is missing is listed in the
     /// result and shown in its field, as after a failed choice. Staging failures are thrown as
     /// a choice throws them. Refused (nullopt) while a build runs. A change of the whole
-    /// document; once every file is staged, the theme is bound to path.
-    std::optional<OpenedProject> OpenProject(const std::string& path);
+    /// document; once every file is staged, the theme is bound to project, or to path when
+    /// project is empty.
+    std::optional<OpenedProject> OpenProject(const std::string& path,
+                                             const std::string& project = {});
     /// Opens the recovery a run left in folder as OpenProject opens a project, but each file
     /// shown and logged as the file it came from, with the fields as they were, its bytes kept
     /// for later builds so that the folder can go. The theme is unsaved work, bound to no project.

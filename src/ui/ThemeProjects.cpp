@@ -148,8 +148,9 @@ void TForm1::ShowProjectName() {
 }
 
 QString TForm1::OpenProjectFile(const QString& path) {
-    // Bound to its folder, however the user named it.
-    const std::optional<OpenedProject> opened = editor_.OpenProject(ToStd(ProjectFolderOf(path)));
+    // Bound to its folder, which a save writes theme.ini into, whichever manifest was opened.
+    const std::optional<OpenedProject> opened =
+        editor_.OpenProject(ToStd(path), ToStd(ProjectFolderOf(path)));
     if (!opened)
         return {};
     if (opened->lastPicture >= 0)
