@@ -145,6 +145,7 @@ void EditHistory::DropSteps(std::size_t from) {
         Release(steps_[i].after);
     }
     steps_.resize(std::min(from, steps_.size()));
+    bindings_.resize(steps_.size() + 1);
     done_ = std::min(done_, steps_.size());
 }
 
@@ -156,15 +157,43 @@ void EditHistory::Record(StepName name, EditState before, EditState after) {
         Release(before);
         Release(steps_[done_ - 1].after);
         steps_[done_ - 1].after = std::move(after);
+        bindings_[done_].clean = false;
     } else {
+        // Another theme is bound to nothing until its opener says where it belongs.
+        Binding bound{name.ReplacesTheme() ? std::string() : bindings_[done_].project, false};
         steps_.push_back({name, std::move(before), std::move(after)});
+        bindings_.push_back(std::move(bound));
         done_ = steps_.size();
     }
     typing_ = name.kind == StepName::Kind::Text;
 }
 
 void EditHistory::Clear() {
+    Binding bound = bindings_[done_];
     DropSteps(0);
+    bindings_ = {std::move(bound)};
+    typing_ = false;
+}
+
+void EditHistory::Bind(const std::string& project, bool clean) {
+    std::size_t first = done_;
+    while (first > 0 && !steps_[first - 1].name.ReplacesTheme())
+        --first;
+    std::size_t last = done_;
+    while (last < steps_.size() && !steps_[last].name.ReplacesTheme())
+        ++last;
+    for (std::size_t place = first; place <= last; ++place)
+        bindings_[place].project = project;
+    bindings_[done_].clean = clean;
+}
+
+void EditHistory::Saved() {
+    const std::string& project = bindings_[done_].project;
+    for (std::size_t place = 0; place < bindings_.size(); ++place)
+        if (place != done_ && !project.empty() && bindings_[place].project == project)
+            bindings_[place].clean = false;
+    bindings_[done_].clean = true;
+    // The next keystroke starts a step of its own, so undo can come back to what was saved.
     typing_ = false;
 }
 

@@ -36,11 +36,27 @@ struct StepName {
     static StepName OfText(MetadataField field) { return {Kind::Text, -1, field}; }
     static StepName Of(Kind kind) { return {kind}; }
 
+    /// Whether the step put another theme in place of the one before it.
+    bool ReplacesTheme() const {
+        return kind == Kind::OpenTheme || kind == Kind::OpenProject || kind == Kind::NewTheme;
+    }
+
     bool operator==(const StepName&) const = default;
 };
 
 /// The staged files a document lists, each by the name its bytes are kept under.
 using KeptFiles = std::map<std::string, std::string>;
+
+/// Where the document at one place in the history belongs.
+struct Binding {
+    /// The project it is bound to, as the editor's user names it (the project's folder); empty
+    /// for a theme that is none.
+    std::string project;
+    /// Nothing to lose: the document is what its project holds, or what was opened or begun.
+    bool clean = true;
+
+    bool operator==(const Binding&) const = default;
+};
 
 /// The document and its staged bytes at one moment.
 struct EditState {
@@ -70,8 +86,18 @@ public:
     void Record(StepName name, EditState before, EditState after);
     /// The next edit of a text is a step of its own.
     void EndTyping() { typing_ = false; }
-    /// Forgets every step.
+    /// Forgets every step; the document stays bound as it is.
     void Clear();
+
+    /// The binding of the place the history stands at.
+    const Binding& Bound() const { return bindings_[done_]; }
+    /// Binds the current place to project, with the places around it that no step replacing the
+    /// whole theme parts from it: they show one theme, which a save keeps in one project. clean
+    /// is the current place's alone.
+    void Bind(const std::string& project, bool clean);
+    /// The current place's document is now what its project holds, so no other place bound to
+    /// that project is clean any more.
+    void Saved();
 
     std::optional<StepName> UndoName() const;
     std::optional<StepName> RedoName() const;
@@ -107,6 +133,8 @@ private:
     std::unique_ptr<Store> store_;
     std::vector<Step> steps_;
     std::size_t done_ = 0; // steps_[0, done_) are done; the rest were undone
+    // One per place: before each step, and after the last.
+    std::vector<Binding> bindings_{Binding{}};
     bool typing_ = false;
     std::size_t nextName_ = 0;
     // Kept bytes by the file they were kept from (device, inode): a staged file is replaced by

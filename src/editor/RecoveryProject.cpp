@@ -1,6 +1,7 @@
 #include "RecoveryProject.h"
 
 #include "RecoveryFolder.h"
+#include "RecoveryOrigins.h"
 #include "system/Errors.h"
 #include "system/FileHandle.h"
 #include "system/PathNames.h"
@@ -27,7 +28,8 @@ void WriteRecovery(const std::string& folder, const ThemeDocument& document,
     // line break cannot stand on the marker's one line, and the theme then names no project.
     const bool oneLine = project.find_first_of("\r\n") == std::string::npos;
     ReplaceFile(JoinPath(folder, RecoveryMarkerFile),
-                "[recovery]\n" + std::string(ProjectKey) + (oneLine ? project : "") + "\n");
+                "[recovery]\n" + std::string(ProjectKey) + (oneLine ? project : "") + "\n" +
+                    RecoveryOriginsText(OriginsOfDocument(document)));
     // A build deletes the staged files it packed while the document stays as it was: the
     // recovery written before the build holds them, linked aside under their own names for the
     // project to copy back.

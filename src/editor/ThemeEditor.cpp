@@ -86,7 +86,8 @@ auto ThemeEditor::ThenNotify(const DocumentChange& change, Operation operation) 
 }
 
 template <typename Operation>
-auto ThemeEditor::AsStep(StepName name, const DocumentChange& change, Operation operation) {
+auto ThemeEditor::AsStep(StepName name, const DocumentChange& change, Operation operation,
+                         std::optional<Binding> bound) {
     return ThenNotify(change, [&] {
         EditState before = history_.Keep(document_);
         const auto record = [&] {
@@ -95,13 +96,19 @@ auto ThemeEditor::AsStep(StepName name, const DocumentChange& change, Operation 
             else
                 history_.Record(name, std::move(before), history_.Keep(document_));
         };
+        // Before the views hear of the change, so that they show the theme where it belongs.
+        const auto recordDone = [&] {
+            record();
+            if (bound)
+                history_.Bind(bound->project, bound->clean);
+        };
         try {
             if constexpr (std::is_void_v<decltype(operation())>) {
                 operation();
-                record();
+                recordDone();
             } else {
                 auto result = operation();
-                record();
+                recordDone();
                 return result;
             }
         } catch (...) {
@@ -144,20 +151,18 @@ void ThemeEditor::CloseLog() {
 }
 
 void ThemeEditor::NewTheme(const ThemeMetadata& metadata) {
-    AsStep(StepName::Of(StepName::Kind::NewTheme), DocumentChange::OfWhole(), [&] {
-        document_ = ThemeDocument(document_.TempDir(), metadata);
-        startTexts_ = metadata;
-        startPicked_ = {};
-        startScheme_ = {};
-        ForgetSources();
-    });
+    AsStep(
+        StepName::Of(StepName::Kind::NewTheme), DocumentChange::OfWhole(),
+        [&] {
+            document_ = ThemeDocument(document_.TempDir(), metadata);
+            startTexts_ = metadata;
+            ForgetSources();
+        },
+        Binding{});
 }
 
-bool ThemeEditor::HasWork() const {
-    const SchemeChoice scheme = document_.Scheme();
-    return unsaved_ || document_.Metadata() != startTexts_ ||
-           scheme.useDefault != startScheme_.useDefault ||
-           scheme.pickedPath != startScheme_.pickedPath || document_.PickedPaths() != startPicked_;
+void ThemeEditor::BindProject(const std::string& project) {
+    history_.Bind(project, history_.Bound().clean);
 }
 
 void ThemeEditor::RecordLoggedChoice(int slot, SlotFile file) {
@@ -187,7 +192,9 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
 
     // From here on the theme is the archive's; what is staged before a failure stays, as the
     // steps of a choice do.
-    return AsStep(StepName::Of(StepName::Kind::OpenTheme), DocumentChange::OfWhole(), [&] {
+    // Opened whole, the theme is as its archive has it: nothing yet to lose. Until every file is
+    // staged, a theme opened half-way is work that is not to be lost.
+    const auto open = [&] {
         ThemeMetadata texts = startTexts_;
         if (descriptor.status == DescriptorStatus::Read) {
             texts = descriptor.metadata;
@@ -197,9 +204,6 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
         }
         document_ = ThemeDocument(document_.TempDir(), texts);
         startTexts_ = texts;
-        // Until every file is staged, a theme opened half-way is work that is not to be lost.
-        startPicked_ = {};
-        startScheme_ = {};
         ForgetSources();
 
         // A scheme other than DeepBlue is a custom choice, made where its line stands.
@@ -214,7 +218,7 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
             document_.SetUseDefaultScheme(false);
             const std::string shown = archivePath + "/" + scheme->name;
             archiveSources_[shown] = {kept, std::size_t(scheme - archive.entries.data())};
-            document_.RecordScheme(SlotFile{shown, staged});
+            document_.RecordScheme(SlotFile{shown, staged, shown});
             schemeStaged = true;
         };
 
@@ -229,20 +233,26 @@ std::optional<OpenedTheme> ThemeEditor::OpenTheme(const std::string& archivePath
             CheckStagedNameEncodable(entry.name);
             StageFileBytes(staged, entry.data, entry.dosDateTime, Flush::NotNeeded);
             archiveSources_[shown] = {kept, assignment.entry};
-            RecordLoggedChoice(slot, SlotFile{shown, staged});
+            RecordLoggedChoice(slot, SlotFile{shown, staged, shown});
             if (SlotLayouts[slot].kind == skPicture)
                 opened.lastPicture = slot;
         }
         if (!schemeStaged)
             stageScheme();
-        // Opened whole, the theme is as its archive has it: nothing yet to lose.
-        startPicked_ = document_.PickedPaths();
-        startScheme_ = document_.Scheme();
         return opened;
-    });
+    };
+    return AsStep(StepName::Of(StepName::Kind::OpenTheme), DocumentChange::OfWhole(), open,
+                  Binding{});
 }
 
-std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path) {
+std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path,
+                                                      const std::string& project) {
+    return OpenProjectFiles(path, nullptr, Binding{project.empty() ? path : project, true});
+}
+
+std::optional<OpenedProject> ThemeEditor::OpenProjectFiles(const std::string& path,
+                                                           const RecoveryOrigins* origins,
+                                                           Binding bound) {
     if (building_)
         return std::nullopt;
     // A manifest without a date gets today's, as kestrova-build gives it.
@@ -262,12 +272,22 @@ std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path) {
         lines.emplace_back(manifest.MissingFiles[i].line, Missing | i);
     std::sort(lines.begin(), lines.end());
 
-    return AsStep(StepName::Of(StepName::Kind::OpenProject), DocumentChange::OfWhole(), [&] {
+    // A restored file is shown, listed and logged as the file it came from, and its bytes are
+    // kept under its path in the recovery, which is removed once restored.
+    const auto sourceOf = [&](int slot, const std::string& file) {
+        if (!origins)
+            return file;
+        const std::string& source = slot == SchemeFileSlot
+                                        ? origins->schemeSource
+                                        : origins->sources[static_cast<std::size_t>(slot)];
+        return source.empty() ? file : source;
+    };
+    const auto keptAs = [&](const std::string& file) { return origins ? file : std::string(); };
+
+    // Until every file is staged, a project opened half-way is work that is not to be lost.
+    const auto open = [&] {
         document_ = ThemeDocument(document_.TempDir(), manifest.Metadata);
         startTexts_ = manifest.Metadata;
-        // Until every file is staged, a project opened half-way is work that is not to be lost.
-        startPicked_ = {};
-        startScheme_ = {};
         ForgetSources();
 
         for (const auto& [line, index] : lines) {
@@ -282,25 +302,42 @@ std::optional<OpenedProject> ThemeEditor::OpenProject(const std::string& path) {
                 continue;
             }
             const SlotChoice& choice = manifest.Choices[index];
-            StageChoice(choice.slot, choice.path);
+            const std::string source = sourceOf(choice.slot, choice.path);
+            document_.PickSlotFile(choice.slot, source);
+            RecordLoggedChoice(
+                choice.slot,
+                SlotFile{source, StageSlotFile(document_.TempDir(), choice.slot, choice.path),
+                         keptAs(choice.path)});
             if (SlotLayouts[choice.slot].kind == skPicture)
                 opened.lastPicture = choice.slot;
         }
         // After the slots, as kestrova-build stages it, so both build the same descriptor.
         if (!manifest.SchemeFile.empty()) {
+            const std::string source = sourceOf(SchemeFileSlot, manifest.SchemeFile);
             document_.SetUseDefaultScheme(false);
-            document_.PickScheme(manifest.SchemeFile);
-            document_.RecordScheme(SlotFile{
-                manifest.SchemeFile, StageColourScheme(document_.TempDir(), manifest.SchemeFile)});
+            document_.PickScheme(source);
+            document_.RecordScheme(
+                SlotFile{source, StageColourScheme(document_.TempDir(), manifest.SchemeFile),
+                         keptAs(manifest.SchemeFile)});
         }
-        startPicked_ = document_.PickedPaths();
-        startScheme_ = document_.Scheme();
+        // The fields as they were, also where a choice after the one staged failed.
+        if (origins) {
+            for (int slot = 0; slot < SlotCount; ++slot)
+                if (const std::string& field = origins->fields[static_cast<std::size_t>(slot)];
+                    !field.empty())
+                    document_.PickSlotFile(slot, field);
+            if (!origins->schemeField.empty())
+                document_.PickScheme(origins->schemeField);
+        }
         return opened;
-    });
+    };
+    return AsStep(StepName::Of(StepName::Kind::OpenProject), DocumentChange::OfWhole(), open,
+                  std::move(bound));
 }
 
 std::optional<OpenedProject> ThemeEditor::RestoreRecovery(const std::string& folder) {
-    std::optional<OpenedProject> opened = OpenProject(folder);
+    const RecoveryOrigins origins = ReadRecoveryOrigins(folder);
+    std::optional<OpenedProject> opened = OpenProjectFiles(folder, &origins, Binding{{}, false});
     if (!opened)
         return opened;
     // The staged copies are the recovery's bytes, which later builds stage again from memory,
@@ -309,7 +346,7 @@ std::optional<OpenedProject> ThemeEditor::RestoreRecovery(const std::string& fol
     std::vector<std::string> sources;
     for (const PackageEntry& entry : document_.Entries()) {
         const SlotFile& file = entry.file;
-        if (std::find(sources.begin(), sources.end(), file.sourcePath) != sources.end())
+        if (std::find(sources.begin(), sources.end(), file.keptAs) != sources.end())
             continue;
         struct stat info {};
         FileHandle staged = OpenFileToRead(file.stagedPath, info);
@@ -321,11 +358,10 @@ std::optional<OpenedProject> ThemeEditor::RestoreRecovery(const std::string& fol
         if (got != info.st_size)
             throw StreamError::Read();
         kept->entries.push_back(std::move(bytes));
-        sources.push_back(file.sourcePath);
+        sources.push_back(file.keptAs);
     }
     for (std::size_t i = 0; i < sources.size(); ++i)
         archiveSources_[sources[i]] = {kept, i};
-    unsaved_ = true;
     return opened;
 }
 
@@ -335,11 +371,10 @@ std::optional<SavedProject> ThemeEditor::SaveProject(const std::string& folder) 
     if (stagedFilesPacked_)
         StageAgain();
     SavedProject saved = WriteThemeProject(folder, ProjectOfDocument(document_));
-    unsaved_ = false;
     // Saved, the theme is as its project has it: nothing yet to lose.
+    history_.Bind(folder, true);
+    history_.Saved();
     startTexts_ = document_.Metadata();
-    startPicked_ = document_.PickedPaths();
-    startScheme_ = document_.Scheme();
     return saved;
 }
 
@@ -386,9 +421,19 @@ bool ThemeEditor::ClearSlot(int slot) {
 }
 
 bool ThemeEditor::ChooseColourScheme(const std::string& path) {
+    return StageSchemeStep(path, false);
+}
+
+bool ThemeEditor::UseColourSchemeFile(const std::string& path) {
+    return StageSchemeStep(path, true);
+}
+
+bool ThemeEditor::StageSchemeStep(const std::string& path, bool clearBox) {
     if (building_)
         return false;
     return AsStep(StepName::Of(StepName::Kind::Scheme), DocumentChange::OfScheme(), [&] {
+        if (clearBox)
+            document_.SetUseDefaultScheme(false);
         document_.PickScheme(path);
         document_.RecordScheme(SlotFile{path, StageColourScheme(document_.TempDir(), path)});
         return true;
@@ -438,7 +483,8 @@ void ThemeEditor::StageAgain() {
             continue;
         staged.push_back(file.stagedPath);
         const Flush flush = entry->slot == SchemeEntry ? Flush::ToDisk : Flush::NotNeeded;
-        if (auto kept = archiveSources_.find(file.sourcePath); kept != archiveSources_.end()) {
+        if (auto kept = archiveSources_.find(file.keptAs);
+            !file.keptAs.empty() && kept != archiveSources_.end()) {
             const ThemeArchiveEntry& bytes = kept->second.archive->entries[kept->second.entry];
             StageFileBytes(file.stagedPath, bytes.data, bytes.dosDateTime, flush);
         } else {
@@ -451,6 +497,5 @@ void ThemeEditor::StageAgain() {
 void ThemeEditor::ForgetSources() {
     // The archives opened before stay: undo can bring back a theme whose later builds stage
     // its entries again from them.
-    unsaved_ = false;
     stagedFilesPacked_ = false;
 }

@@ -4,6 +4,7 @@
 
 #include "ActivityLog.h"
 #include "EditHistory.h"
+#include "RecoveryOrigins.h"
 #include "model/DocumentChange.h"
 #include "model/ThemeDocument.h"
 #include "theme/ThemeBuild.h"
@@ -52,12 +53,17 @@ public:
     /// Writes the closing entry. Throws InOutError.
     void CloseLog();
 
-    /// A new theme: nothing chosen, and the texts HasWork compares against. A change of the
-    /// whole document.
+    /// A new theme: nothing chosen, bound to no project. A change of the whole document.
     void NewTheme(const ThemeMetadata& metadata);
-    /// Whether the user has chosen anything or changed a text since the theme was started or
-    /// opened.
-    bool HasWork() const;
+    /// Whether the theme differs from what it was when it was begun, opened or saved last: a
+    /// step taken since, or one taken back, away from that place in the history.
+    bool HasWork() const { return !history_.Bound().clean; }
+    /// The project the theme is bound to, as OpenProject, SaveProject or BindProject named it;
+    /// empty when none. Undo and redo of a step that replaced the theme bind it as it was
+    /// bound before and after the step.
+    const std::string& Project() const { return history_.Bound().project; }
+    /// Binds the theme to project, which holds it as it was last saved or opened there.
+    void BindProject(const std::string& project);
 
     /// Replaces the theme with the one in a theme archive, as if its files had been chosen in
     /// the order of its descriptor: each is staged under its slot's name with its entry's time,
@@ -72,14 +78,17 @@ public:
     /// naming the line and changes nothing. A file it names that is missing is listed in the
     /// result and shown in its field, as after a failed choice. Staging failures are thrown as
     /// a choice throws them. Refused (nullopt) while a build runs. A change of the whole
-    /// document.
-    std::optional<OpenedProject> OpenProject(const std::string& path);
-    /// Opens the recovery a run left in folder as OpenProject opens a project, keeping its files'
-    /// bytes for later builds so that the folder can go, and with its work unsaved.
+    /// document; once every file is staged, the theme is bound to project, or to path when
+    /// project is empty.
+    std::optional<OpenedProject> OpenProject(const std::string& path,
+                                             const std::string& project = {});
+    /// Opens the recovery a run left in folder as OpenProject opens a project, but each file
+    /// shown and logged as the file it came from, with the fields as they were, its bytes kept
+    /// for later builds so that the folder can go. The theme is unsaved work, bound to no project.
     std::optional<OpenedProject> RestoreRecovery(const std::string& folder);
     /// Writes the theme into folder as a project (WriteThemeProject) from its staged files,
-    /// staged again first when a build has packed and deleted them. Throws KestrovaError;
-    /// refused (nullopt) while a build runs.
+    /// staged again first when a build has packed and deleted them, and binds it to folder.
+    /// Throws KestrovaError; refused (nullopt) while a build runs.
     std::optional<SavedProject> SaveProject(const std::string& folder);
 
     /// A change of that text, when it differs.
@@ -98,6 +107,9 @@ public:
     /// CSEdit shows path; the file is staged as the custom scheme and listed. Throws like
     /// ChooseSlotFile; refused while a build runs. A change of the scheme.
     bool ChooseColourScheme(const std::string& path);
+    /// CheckBox1 cleared and path chosen as ChooseColourScheme chooses it, in one step: a scheme
+    /// file dropped on the window or saved from the scheme window is one to use.
+    bool UseColourSchemeFile(const std::string& path);
     /// CheckBox1: the built-in scheme, or whatever custom scheme is staged. A change of the
     /// scheme, when it differs.
     void SetUseDefaultScheme(bool useDefault);
@@ -133,12 +145,19 @@ private:
     /// one step of the history named name, also when it fails half-way. A step that changes
     /// nothing is none.
     template <typename Operation>
-    auto AsStep(StepName name, const DocumentChange& change, Operation operation);
+    auto AsStep(StepName name, const DocumentChange& change, Operation operation,
+                std::optional<Binding> bound = std::nullopt);
     /// Lists a file staged for the slot and logs the choice; only a choice whose log line is
     /// written marks the slot.
     void RecordLoggedChoice(int slot, SlotFile file);
     /// A choice's steps: the slot shows path; the file is staged, listed, logged and marked.
     void StageChoice(int slot, const std::string& path);
+    /// A scheme file's choice as one step, the check box cleared first when clearBox is true.
+    bool StageSchemeStep(const std::string& path, bool clearBox);
+    /// OpenProject, or with origins RestoreRecovery, the theme bound as bound says once all is
+    /// staged.
+    std::optional<OpenedProject> OpenProjectFiles(const std::string& path,
+                                                  const RecoveryOrigins* origins, Binding bound);
     /// What a build has deleted once packed, every listed file, staged again from its source.
     void StageAgain();
     /// A theme replaced whole: its files are staged as it lists them.
@@ -154,15 +173,12 @@ private:
     EditHistory history_;
     std::unique_ptr<ActivityLog> log_;
     std::vector<std::function<void(const DocumentChange&)>> observers_;
-    // What HasWork compares against: the theme as it was started or opened.
+    // The texts the theme was begun, opened or saved with: an archive without a descriptor
+    // opens with them.
     ThemeMetadata startTexts_;
-    std::array<std::string, SlotCount> startPicked_;
-    SchemeChoice startScheme_;
     bool building_ = false;
-    // By the path a field shows, "<archive>/<entry>", for the files an opened theme staged.
+    // By SlotFile::keptAs, the bytes of the files an opened theme or a restored recovery staged.
     std::map<std::string, ArchiveSource> archiveSources_;
-    // A restored theme is unsaved work, whatever it holds, until it is saved or replaced.
-    bool unsaved_ = false;
     // Set once a build has deleted the staged files it packed.
     bool stagedFilesPacked_ = false;
 };

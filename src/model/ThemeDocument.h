@@ -52,6 +52,10 @@ using PackageList = std::vector<std::string>;
 struct SlotFile {
     std::string sourcePath; // as the user gave it
     std::string stagedPath; // its copy in the staging folder
+    /// What the editor keeps the bytes under when no file at sourcePath is to give them again:
+    /// an opened theme's "<archive>/<entry>", a restored recovery's file. Empty for a file of the
+    /// user's own.
+    std::string keptAs = {};
 
     bool operator==(const SlotFile&) const = default;
 };

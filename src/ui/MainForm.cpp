@@ -370,24 +370,13 @@ void TForm1::RefreshEditMenu() {
 void TForm1::UndoClick() {
     const std::optional<StepName> step = editor_.UndoName();
     if (editor_.Undo())
-        AfterStepTaken(*step);
+        RedrawPreview(*step);
 }
 
 void TForm1::RedoClick() {
     const std::optional<StepName> step = editor_.RedoName();
     if (editor_.Redo())
-        AfterStepTaken(*step);
-}
-
-void TForm1::AfterStepTaken(const StepName& step) {
-    // Once a step that replaced the whole theme is taken back or made again, the theme shown is
-    // no longer the project's: unbound, a save asks where to go rather than overwrite it.
-    if (step.kind == StepName::Kind::OpenTheme || step.kind == StepName::Kind::OpenProject ||
-        step.kind == StepName::Kind::NewTheme) {
-        projectFolder_.clear();
-        ShowProjectName();
-    }
-    RedrawPreview(step);
+        RedrawPreview(*step);
 }
 
 void TForm1::RedrawPreview(const StepName& step) {
@@ -475,8 +464,7 @@ void TForm1::TakeColourScheme(const QString& path) {
     if (building_)
         return;
     CheckStaging();
-    editor_.SetUseDefaultScheme(false);
-    editor_.ChooseColourScheme(ToStd(path));
+    editor_.UseColourSchemeFile(ToStd(path));
     WarnAboutScheme(path);
 }
 
@@ -577,9 +565,6 @@ void TForm1::OpenThemeFile(const QString& path) {
     const std::optional<OpenedTheme> opened = editor_.OpenTheme(ToStd(path));
     if (!opened)
         return;
-    projectFolder_.clear();
-    ShowProjectName();
-    KeepRecovery();
     RememberTheme(QFileInfo(path).absoluteFilePath());
     if (opened->lastPicture >= 0)
         ShowInPreview(opened->lastPicture);
@@ -667,8 +652,7 @@ void TForm1::ColourSchemeClick() {
         dialogs_, bytes,
         [this](const QString& savedPath) {
             CheckStaging();
-            editor_.SetUseDefaultScheme(false);
-            editor_.ChooseColourScheme(ToStd(savedPath));
+            editor_.UseColourSchemeFile(ToStd(savedPath));
         },
         this);
     dialogs_.RunModal(window);

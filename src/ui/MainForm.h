@@ -116,7 +116,7 @@ public:
     /// Waits until this window's own recovery is written as the theme is now.
     void FlushRecovery();
     /// The open project's folder; empty while the theme is no project.
-    QString ProjectFolder() const { return projectFolder_; }
+    QString ProjectFolder() const { return QString::fromStdString(editor_.Project()); }
     /// The status bar's panel with the project's name, «*» after it while it has unsaved work.
     QString ProjectPanelText() const;
     void OverviewClick();
@@ -158,7 +158,7 @@ private:
     /// «Отменить» and «Повторить» name the steps they would take, enabled when there is one.
     void RefreshEditMenu();
     /// The preview after undo or redo of step: the picture the theme has now where it changed.
-    void AfterStepTaken(const StepName& step);
+    /// The project the theme is bound to comes back with the step, from the editor's history.
     void RedrawPreview(const StepName& step);
     void CreateSettingsPage(QWidget* page);
     void CreateSlotPages();
@@ -223,7 +223,6 @@ private:
     QString lastPictureFile_;
     QString lastSchemeFile_;
     QString lastThemeFile_;
-    QString projectFolder_;
     QMenu* recentMenu_ = nullptr;
     QLabel* projectPanel_ = nullptr;
 

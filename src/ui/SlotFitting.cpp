@@ -18,8 +18,8 @@
 
 QString TForm1::FitOutputFolder() const {
     // A project keeps its files together, each under its element's name.
-    if (!projectFolder_.isEmpty())
-        return projectFolder_;
+    if (!ProjectFolder().isEmpty())
+        return ProjectFolder();
     // Beside the staging folder: the program's folder for a copy that keeps its files there,
     // the user's data folder for an installed one.
     return QFileInfo(QString::fromStdString(layout_.tempDir)).dir().filePath("fitted");

@@ -84,15 +84,14 @@ void TForm1::NewThemeClick() {
         return;
     ThemeMetadata texts;
     texts.Published = DefaultPublicationDate(ReadUtcClock());
-    projectFolder_.clear();
     editor_.NewTheme(texts);
 }
 
 void TForm1::SaveProjectClick() {
-    if (projectFolder_.isEmpty())
+    if (ProjectFolder().isEmpty())
         SaveProjectAsClick();
     else
-        SaveProjectInto(projectFolder_);
+        SaveProjectInto(ProjectFolder());
 }
 
 void TForm1::SaveProjectAsClick() {
@@ -101,7 +100,8 @@ void TForm1::SaveProjectAsClick() {
     FileRequest request;
     request.title = tr("Сохранить проект как");
     request.filters = {{tr("Папка проекта"), {"*"}}};
-    request.directory = projectFolder_.isEmpty() ? FromStd(layout_.themesFolder) : projectFolder_;
+    const QString project = ProjectFolder();
+    request.directory = project.isEmpty() ? FromStd(layout_.themesFolder) : project;
     const QString chosen = dialogs_.ChooseSaveFile(this, request);
     if (chosen.isEmpty())
         return;
@@ -111,7 +111,7 @@ void TForm1::SaveProjectAsClick() {
             ? QFileInfo(chosen).absolutePath()
             : QFileInfo(chosen).absoluteFilePath();
     const QString manifest = QDir(folder).filePath(FromStd(std::string(ProjectManifestFileName)));
-    if (folder != projectFolder_ && QFileInfo::exists(manifest) &&
+    if (folder != project && QFileInfo::exists(manifest) &&
         !dialogs_.Ask(this, windowTitle(),
                       tr("В папке «%1» уже есть проект. Заменить его файлы этой темой?")
                           .arg(QDir::toNativeSeparators(folder))))
@@ -125,7 +125,6 @@ void TForm1::SaveProjectInto(const QString& folder) {
     CheckStaging();
     if (!editor_.SaveProject(ToStd(folder)))
         return;
-    projectFolder_ = folder;
     RememberTheme(folder);
     ShowProjectName();
     KeepRecovery();
@@ -136,24 +135,24 @@ QString TForm1::ProjectPanelText() const {
 }
 
 void TForm1::ShowProjectName() {
-    if (projectFolder_.isEmpty()) {
+    const QString project = ProjectFolder();
+    if (project.isEmpty()) {
         projectPanel_->clear();
         projectPanel_->setToolTip(QString());
         return;
     }
     // The mark stays while the theme differs from what was opened or saved last.
-    const QString name = QFileInfo(projectFolder_).fileName();
+    const QString name = QFileInfo(project).fileName();
     projectPanel_->setText(editor_.HasWork() ? name + QStringLiteral(" *") : name);
-    projectPanel_->setToolTip(QDir::toNativeSeparators(projectFolder_));
+    projectPanel_->setToolTip(QDir::toNativeSeparators(project));
 }
 
 QString TForm1::OpenProjectFile(const QString& path) {
-    const std::optional<OpenedProject> opened = editor_.OpenProject(ToStd(path));
+    // Bound to its folder, which a save writes theme.ini into, whichever manifest was opened.
+    const std::optional<OpenedProject> opened =
+        editor_.OpenProject(ToStd(path), ToStd(ProjectFolderOf(path)));
     if (!opened)
         return {};
-    projectFolder_ = ProjectFolderOf(path);
-    ShowProjectName();
-    KeepRecovery();
     if (opened->lastPicture >= 0)
         ShowInPreview(opened->lastPicture);
     if (!opened->missingFiles.empty()) {
@@ -164,7 +163,7 @@ QString TForm1::OpenProjectFile(const QString& path) {
                              tr("Файлов, которые называет проект, нет; их элементы пусты:\n%1")
                                  .arg(missing.join("\n")));
     }
-    return projectFolder_;
+    return ProjectFolder();
 }
 
 void TForm1::ClearSlotClick(int slot) {

@@ -39,7 +39,7 @@ void TForm1::KeepRecovery() {
         return;
     {
         std::lock_guard lock(recoveryMutex_);
-        recoveryProject_ = projectFolder_.toStdString();
+        recoveryProject_ = editor_.Project();
         recoveryWanted_ = editor_.HasWork();
     }
     recoverySaver_->Post(editor_.Document());
@@ -66,7 +66,8 @@ void TForm1::RestoreRecoveryClick() {
     // Saved again where it was saved before, when that project is still there.
     const bool projectThere = !project.empty() && QFileInfo(FromStd(project)).isDir() &&
                               QFileInfo::exists(FromStd(ProjectManifestPath(project)));
-    projectFolder_ = projectThere ? FromStd(project) : QString();
+    if (projectThere)
+        editor_.BindProject(project);
     ShowProjectName();
     KeepRecovery();
     // Its theme is this window's now, kept in this window's own recovery.

@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "editor/RecoveryFolder.h"
+#include "editor/RecoveryOrigins.h"
 #include "editor/RecoveryProject.h"
 #include "editor/RecoverySaver.h"
 #include "editor/ThemeEditor.h"
@@ -152,6 +153,53 @@ TEST(RecoveryProject, RestoredThemeIsTheOneWrittenAndBuildsAfterItsFolderIsGone)
             EXPECT_EQ(again.archive.entries[i].data, before.archive.entries[i].data);
         }
     }
+    // The fields name the files chosen, and the same file chosen again, changed since, is
+    // packed as it is now, not as the recovery kept it.
+    const std::string wallpaper = folder / "media/7.bin";
+    EXPECT_EQ(restored.Document().PickedPath(7), wallpaper);
+    test::WriteFile(wallpaper, "changed");
+    ASSERT_TRUE(restored.ChooseSlotFile(7, wallpaper));
+    for (int build = 0; build < 2; ++build) {
+        fs::remove_all(folder / "out");
+        fs::create_directories(folder / "out");
+        ASSERT_TRUE(restored.Build({folder / "out", {}}, reporter)) << build;
+        const ThemeContents again = ReadThemeContents(folder / "out/Осень.sdt");
+        const ThemeArchiveEntry* entry = again.archive.Find("idle_wallpaper.bin");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->data, "changed") << build;
+    }
+}
+
+TEST(RecoveryProject, TheMarkerKeepsWhereEachFileCameFrom) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "temp");
+    fs::create_directories(folder / "media");
+    ThemeEditor editor(folder / "temp");
+    const std::string broken = folder / "media/two\nlines.png";
+    for (const char* name : {"wall.png", "bar.png", "mine.col"})
+        test::WriteFile(folder / (std::string("media/") + name), name);
+    test::WriteFile(broken, "two lines");
+    editor.ChooseSlotFile(7, folder / "media/wall.png");
+    editor.ChooseSlotFile(8, folder / "media/bar.png");
+    editor.ChooseSlotFile(9, broken);
+    EXPECT_THROW(editor.ChooseSlotFile(8, folder / "media/gone.png"), KestrovaError);
+    editor.UseColourSchemeFile(folder / "media/mine.col");
+    const std::string recovery = folder / "recovery-Test00";
+    WriteRecovery(recovery, editor.Document(), folder / "project");
+
+    RecoveryOrigins expected = OriginsOfDocument(editor.Document());
+    EXPECT_EQ(expected.sources[8], folder / "media/bar.png");
+    EXPECT_EQ(expected.fields[8], folder / "media/gone.png");
+    EXPECT_EQ(expected.schemeField, folder / "media/mine.col");
+    // A path with a line break cannot stand on its line.
+    expected.sources[9].clear();
+    expected.fields[9].clear();
+    EXPECT_EQ(ReadRecoveryOrigins(recovery), expected);
+    EXPECT_EQ(RecoveryProjectOf(recovery), folder / "project");
+    // One written before the origins were kept has none.
+    test::WriteFile(recovery + "/" + RecoveryMarkerFile, "[recovery]\nproject=\n");
+    EXPECT_EQ(ReadRecoveryOrigins(recovery), RecoveryOrigins{});
+    EXPECT_EQ(ReadRecoveryOrigins(folder / "nowhere"), RecoveryOrigins{});
 }
 
 TEST(RecoveryProject, ARecoveryIsOutdatedOnceItsProjectIsSavedAfterIt) {

@@ -354,3 +354,49 @@ TEST_F(ThemeProjectEditorTest, ASecondBuildWhoseSourceIsGoneSaysSoAndKeepsTheThe
     editor->ChooseSlotFile(7, Media("wall2.png", "another"));
     EXPECT_TRUE(editor->Build({root / "out", {}}, reporter));
 }
+
+TEST_F(ThemeProjectEditorTest, TheProjectAndItsMarkFollowThePlaceInTheHistory) {
+    editor->ChooseSlotFile(7, Media("wall.png", "wallpaper"));
+    ASSERT_TRUE(editor->SaveProject(project));
+    EXPECT_EQ(editor->Project(), project);
+    EXPECT_FALSE(editor->HasWork());
+
+    // A project that fails half-way is bound to none: a save must not put it over the one
+    // bound before.
+    const std::string other = root / "other";
+    fs::create_directories(other);
+    test::WriteFile(other + "/standard_ringtone.mid", "ring");
+    test::WriteFile(other + "/idle_wallpaper.png", "other wallpaper");
+    test::WriteFile(other + "/theme.ini", "[theme]\ntitle=Other\n[slots]\n"
+                                          "standard_ringtone=standard_ringtone.mid\n"
+                                          "idle_wallpaper=idle_wallpaper.png\n");
+    // Its wallpaper's staged copy cannot be made.
+    fs::remove(temp + "/idle_wallpaper.png");
+    fs::create_directories(temp + "/idle_wallpaper.png/in the way");
+    EXPECT_THROW(editor->OpenProject(other), KestrovaError);
+    EXPECT_EQ(editor->Document().Metadata().Title, "Other");
+    EXPECT_EQ(editor->Project(), "");
+    EXPECT_TRUE(editor->HasWork());
+    fs::remove_all(temp + "/idle_wallpaper.png");
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->Project(), project);
+    EXPECT_FALSE(editor->HasWork());
+
+    // Saved elsewhere, every place since the theme was begun belongs there, and only the one
+    // saved is what that folder holds.
+    editor->SetText(MetadataField::Title, "Later");
+    const std::string elsewhere = root / "elsewhere";
+    ASSERT_TRUE(editor->SaveProject(elsewhere));
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->Project(), elsewhere);
+    EXPECT_TRUE(editor->HasWork());
+    ASSERT_TRUE(editor->Redo());
+    EXPECT_FALSE(editor->HasWork());
+    // A new theme is bound to none, and its undo binds the theme before it again.
+    editor->NewTheme(ThemeMetadata{});
+    EXPECT_EQ(editor->Project(), "");
+    EXPECT_FALSE(editor->HasWork());
+    ASSERT_TRUE(editor->Undo());
+    EXPECT_EQ(editor->Project(), elsewhere);
+    EXPECT_FALSE(editor->HasWork());
+}

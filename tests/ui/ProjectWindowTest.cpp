@@ -22,7 +22,8 @@ private slots:
     void savingLeavesTheUsersOtherFilesAlone();
     void recentThemes();
     void clearingASlotFromItsField();
-    void undoingAnOpenedProjectLeavesItUnbound();
+    void undoAndRedoBindTheProjectOfTheirPlace();
+    void newThemeAsksBeforeDiscardingWork();
 };
 
 namespace {
@@ -256,7 +257,7 @@ void ProjectWindowTest::clearingASlotFromItsField() {
 QTEST_MAIN(ProjectWindowTest)
 #include "ProjectWindowTest.moc"
 
-void ProjectWindowTest::undoingAnOpenedProjectLeavesItUnbound() {
+void ProjectWindowTest::undoAndRedoBindTheProjectOfTheirPlace() {
     Workspace workspace;
     FakeDialogs dialogs;
     TForm1 form(dialogs, workspace.Program());
@@ -264,19 +265,97 @@ void ProjectWindowTest::undoingAnOpenedProjectLeavesItUnbound() {
     const QString first = workspace.Media("first");
     dialogs.saveAnswers << first;
     Item(form, "SaveProjectAsItem")->trigger();
-    const auto saved = Snapshot(first);
+    const auto firstSaved = Snapshot(first);
+    Find<QLineEdit>(form, "TVEdit")->setText("2.0");
+    const QString second = workspace.Media("second");
+    dialogs.saveAnswers << second;
+    Item(form, "SaveProjectAsItem")->trigger();
+    QCOMPARE(form.ProjectPanelText(), QString("second"));
 
-    // A new theme, then the first project opened over it and taken back: the window shows the
-    // new theme, which must not be saved over the first project.
-    Item(form, "NewThemeItem")->trigger();
-    form.findChild<QMenu*>("RecentMenu")->actions()[0]->trigger();
+    // The first project opened over the second and taken back: the window shows the second
+    // again, bound to it and saved; made again, it shows the first.
+    form.OpenThemeFile(first);
     QCOMPARE(form.ProjectFolder(), first);
     Item(form, "UndoItem")->trigger();
+    QCOMPARE(form.ProjectFolder(), second);
+    QCOMPARE(form.ProjectPanelText(), QString("second"));
+    Item(form, "RedoItem")->trigger();
+    QCOMPARE(form.ProjectFolder(), first);
+    QCOMPARE(form.ProjectPanelText(), QString("first"));
+    Item(form, "UndoItem")->trigger();
+
+    // The mark: back at what the second holds there is none.
+    auto* version = Find<QLineEdit>(form, "TVEdit");
+    version->setText("3.0");
+    QCOMPARE(form.ProjectPanelText(), QString("second *"));
+    Item(form, "UndoItem")->trigger();
+    QCOMPARE(version->text(), QString("2.0"));
+    QCOMPARE(form.ProjectPanelText(), QString("second"));
+    Item(form, "RedoItem")->trigger();
+    QCOMPARE(form.ProjectPanelText(), QString("second *"));
+
+    // A new theme is bound to none; taken back, the theme is the second's again, and a save
+    // goes there without asking, leaving the first as it was.
+    Item(form, "NewThemeItem")->trigger();
+    QCOMPARE(dialogs.questions.size(), 1);
+    dialogs.replies << true;
+    Item(form, "NewThemeItem")->trigger();
     QCOMPARE(form.ProjectFolder(), QString());
-    const QString other = workspace.Media("other");
-    dialogs.saveAnswers << other;
-    Item(form, "SaveProjectItem")->trigger(); // asks where, as for a theme never saved
+    Item(form, "UndoItem")->trigger();
+    QCOMPARE(form.ProjectFolder(), second);
+    QCOMPARE(form.ProjectPanelText(), QString("second *"));
+    Item(form, "SaveProjectItem")->trigger();
     QVERIFY2(dialogs.errorTexts.isEmpty(), qPrintable(dialogs.errorTexts.join('\n')));
-    QCOMPARE(form.ProjectFolder(), other);
-    QVERIFY(Snapshot(first) == saved);
+    QCOMPARE(dialogs.saveRequests.size(), 2);
+    QCOMPARE(form.ProjectPanelText(), QString("second"));
+    QFile manifest(second + "/theme.ini");
+    QVERIFY(manifest.open(QIODevice::ReadOnly));
+    QVERIFY(manifest.readAll().contains("version=3.0"));
+    QVERIFY(Snapshot(first) == firstSaved);
+
+    // Saved since, the second no longer holds the theme before the last edit.
+    Item(form, "UndoItem")->trigger();
+    QCOMPARE(form.ProjectPanelText(), QString("second *"));
+    Item(form, "RedoItem")->trigger();
+    QCOMPARE(form.ProjectPanelText(), QString("second"));
+}
+
+void ProjectWindowTest::newThemeAsksBeforeDiscardingWork() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    auto* title = Find<QLineEdit>(form, "TNEdit");
+    auto* field = Find<QLineEdit>(form, "Edit7");
+    const QString description = field->text();
+    // Nothing to lose yet: nothing is asked.
+    Item(form, "NewThemeItem")->trigger();
+    QVERIFY(dialogs.questions.isEmpty());
+
+    dialogs.answers << workspace.Picture("sky.png");
+    DoubleClick(field);
+    title->setText("Осень");
+    const ThemeDocument made = form.State();
+    const QString asked = "Начать новую тему и отказаться от текущих изменений?";
+    dialogs.replies << false;
+    Item(form, "NewThemeItem")->trigger();
+    QCOMPARE(dialogs.questions, QStringList{asked});
+    QVERIFY(form.State() == made);
+    QCOMPARE(field->text(), workspace.Media("sky.png"));
+    QCOMPARE(title->text(), QString("Осень"));
+
+    dialogs.replies << true;
+    Item(form, "NewThemeItem")->trigger();
+    QCOMPARE(dialogs.questions.size(), 2);
+    QVERIFY(form.State().FilesList().empty());
+    QVERIFY(!form.State().IsChosen(7));
+    QCOMPARE(field->text(), description);
+    QCOMPARE(title->text(), QString());
+    QCOMPARE(Find<QLineEdit>(form, "TVEdit")->text(), QString("1.0"));
+    // Begun anew, it holds nothing to lose; closing never asks.
+    Item(form, "NewThemeItem")->trigger();
+    QCOMPARE(dialogs.questions.size(), 2);
+    Item(form, "UndoItem")->trigger();
+    QCOMPARE(field->text(), workspace.Media("sky.png"));
+    form.close();
+    QCOMPARE(dialogs.questions.size(), 2);
 }

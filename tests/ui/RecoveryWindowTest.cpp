@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <array>
 #include <filesystem>
 
 class RecoveryWindowTest : public QObject {
@@ -40,6 +41,7 @@ void RecoveryWindowTest::aClosedWindowsThemeIsOfferedAndRestored() {
     const QString state = workspace.Cwd() + "/state";
     FakeDialogs dialogs;
     ThemeDocument made("", {});
+    std::array<QByteArray, SlotCount> chosenBytes;
     {
         TForm1 form(dialogs, WithState(workspace, state));
         form.show();
@@ -52,10 +54,25 @@ void RecoveryWindowTest::aClosedWindowsThemeIsOfferedAndRestored() {
         ChooseEverySlot(workspace, dialogs, form);
         auto* title = Find<QLineEdit>(form, "TNEdit");
         QTest::keyClicks(title, "Autumn");
+        // A scheme of the user's, and a choice that failed after the one staged for slot 8.
+        QTest::mouseClick(Find(form, "CheckBox1"), Qt::LeftButton);
+        dialogs.answers << workspace.File("mine.col", "ColourScheme Mine\n");
+        QTest::mouseClick(Find(form, "SpeedButton2"), Qt::LeftButton);
+        dialogs.answers << workspace.Media("gone.png");
+        DoubleClick(Find(form, "Edit8"));
+        QCOMPARE(dialogs.errorTexts.size(), 1);
         form.FlushRecovery();
         QCOMPARE(Recoveries(state).size(), 1);
         made = form.State();
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            QFile chosen(QString::fromStdString(made.CurrentFile(slot)->sourcePath));
+            QVERIFY(chosen.open(QIODevice::ReadOnly));
+            chosenBytes[slot] = chosen.readAll();
+        }
     } // closed without a question
+    // A file chosen then is gone now; the theme still has its bytes.
+    QVERIFY(QFile::remove(QString::fromStdString(made.CurrentFile(7)->sourcePath)));
+    dialogs.errorTexts.clear();
 
     TForm1 form(dialogs, WithState(workspace, state));
     QVERIFY(dialogs.questions.isEmpty());
@@ -68,11 +85,17 @@ void RecoveryWindowTest::aClosedWindowsThemeIsOfferedAndRestored() {
     for (int slot = 0; slot < SlotCount; ++slot) {
         QVERIFY(form.State().IsChosen(slot));
         QFile staged(QString::fromStdString(form.State().CurrentFile(slot)->stagedPath));
-        QFile chosen(QString::fromStdString(made.CurrentFile(slot)->sourcePath));
-        QVERIFY(staged.open(QIODevice::ReadOnly) && chosen.open(QIODevice::ReadOnly));
-        QCOMPARE(staged.readAll(), chosen.readAll());
+        QVERIFY(staged.open(QIODevice::ReadOnly));
+        QCOMPARE(staged.readAll(), chosenBytes[slot]);
+        // Each field names what the user had, not the recovery's copy, which is gone.
+        const QString shown = QString::fromStdString(made.PickedPath(slot));
+        QCOMPARE(Find<QLineEdit>(form, QString::fromStdString(SlotFieldName(slot)))->text(), shown);
+        QCOMPARE(QString::fromStdString(form.State().CurrentFile(slot)->sourcePath),
+                 QString::fromStdString(made.CurrentFile(slot)->sourcePath));
     }
-    QCOMPARE(form.State().FilesList().size(), std::size_t(SlotCount));
+    QCOMPARE(Find<QLineEdit>(form, "CSEdit")->text(), workspace.Media("mine.col"));
+    QVERIFY(!workspace.Log().contains(left));
+    QCOMPARE(form.State().FilesList().size(), std::size_t(SlotCount + 1));
     // Unsaved, bound to no project, and the recovery it came from is gone.
     QCOMPARE(form.ProjectFolder(), QString());
     QVERIFY(!QFileInfo::exists(left));
@@ -82,6 +105,15 @@ void RecoveryWindowTest::aClosedWindowsThemeIsOfferedAndRestored() {
     form.FlushRecovery();
     QCOMPARE(Recoveries(state).size(), 1);
     QVERIFY(!Recoveries(state).contains(QFileInfo(left).fileName()));
+
+    // Built twice: the second build stages the files again, from the bytes kept, not from the
+    // files the fields name.
+    form.show();
+    for (int build = 0; build < 2; ++build) {
+        QTest::mouseClick(Find(form, "TCButton"), Qt::LeftButton);
+        QVERIFY2(dialogs.errorTexts.isEmpty(), qPrintable(dialogs.errorTexts.join('\n')));
+        QCOMPARE(form.StatusText(), QString("Сделано!!!"));
+    }
 }
 
 void RecoveryWindowTest::aRecoveryItsProjectWasSavedOverIsRemoved() {

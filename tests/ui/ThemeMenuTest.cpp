@@ -26,6 +26,8 @@ private slots:
     void themesFolderOpensInTheFileManager();
     void droppedFiles_data();
     void droppedFiles();
+    void aDroppedSchemeIsOneStep();
+    void aDroppedFolderOpensAsAProject();
     void dropDuringABuildIsRefused();
     void overviewFollowsTheDocument();
     void escapeClosesTheOverviewAndTheSchemeWindow_data();
@@ -224,6 +226,49 @@ void ThemeMenuTest::droppedFiles() {
     } else {
         QVERIFY(!Find<QCheckBox>(form, "CheckBox1")->isChecked());
         QCOMPARE(Find<QLineEdit>(form, "CSEdit")->text(), path);
+    }
+}
+
+void ThemeMenuTest::aDroppedSchemeIsOneStep() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    TForm1 form(dialogs, workspace.Program());
+    form.show();
+    Drop(Find(form, "GroupBox3"), workspace.File("mine.col", "ColourScheme Mine\n"));
+    auto* undo = Find<QAction>(form, "UndoItem");
+    QCOMPARE(undo->text(), QString("Отменить: выбор файла цветовой схемы"));
+
+    undo->trigger();
+    QVERIFY(Find<QCheckBox>(form, "CheckBox1")->isChecked());
+    QCOMPARE(Find<QLineEdit>(form, "CSEdit")->text(), QString());
+    QVERIFY(form.State().FilesList().empty());
+    QVERIFY(!undo->isEnabled());
+}
+
+void ThemeMenuTest::aDroppedFolderOpensAsAProject() {
+    Workspace workspace;
+    FakeDialogs dialogs;
+    const QString project = workspace.Media("Зима");
+    {
+        TForm1 maker(dialogs, workspace.Program());
+        dialogs.answers << workspace.Picture("sky.png");
+        DoubleClick(Find(maker, "Edit7"));
+        Find<QLineEdit>(maker, "TNEdit")->setText("Зимняя");
+        dialogs.saveAnswers << project;
+        maker.SaveProjectAsClick();
+        QVERIFY(QFileInfo::exists(project + "/theme.ini"));
+    }
+    // A slot field takes no folder: it goes on to the window.
+    for (const char* target : {"TabbedNotebook1", "Edit0"}) {
+        TForm1 form(dialogs, workspace.Program());
+        form.show();
+        QVERIFY(Drop(Find(form, target), project));
+        QVERIFY2(dialogs.errorTexts.isEmpty(), qPrintable(dialogs.errorTexts.join('\n')));
+        QCOMPARE(form.ProjectFolder(), project);
+        QCOMPARE(Find<QLineEdit>(form, "TNEdit")->text(), QString("Зимняя"));
+        QCOMPARE(Find<QLineEdit>(form, "Edit7")->text(), project + "/idle_wallpaper.png");
+        QVERIFY(form.State().IsChosen(7));
+        QVERIFY(!form.State().IsChosen(0));
     }
 }
 
