@@ -163,15 +163,8 @@ SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& pr
     }
     // theme.ini last: once it names the files, each of them is whole, and on disk when flush
     // says so; it flushes the folder once, and with it every rename before.
-    AtomicFile& manifest = batch.Add();
-    if (int error = manifest.Create(manifestPath, {.earlier = EarlierFile::Locked}))
-        throw StreamError::Create(manifestPath, error);
-    if (manifest.File().WriteAll(text.data(), text.size()) != 0)
-        throw StreamError::Write();
-    if (batch.Finish(flush) != 0)
-        throw StreamError::Write();
-    if (int error = batch.Commit())
-        throw StreamError::Create(batch.FailedTarget(), error);
+    AddReplacingFile(batch, manifestPath, text);
+    CommitFiles(batch, flush);
     saved.written.emplace_back(ProjectManifestFileName);
 
     // Only now that no theme.ini names them any more.
