@@ -7,7 +7,9 @@
 // Prints, in milliseconds:
 //   keystroke_ms=<median> p99_ms=<p99> max_ms=<max> over_16ms=<count> (with the recovery)
 //   plain_keystroke_ms=... plain_over_16ms=<count> (the same without it)
-//   recovery_write_ms=<median of a whole write of the theme, timed apart>
+//   recovery_write_ms=<median of a whole write of the theme into an empty folder, timed apart>
+//   recovery_rewrite_ms=<median of a write after a one-letter change of the title, as the saver
+//   makes it after each keystroke, timed apart>
 // Target: the keystroke's figures with the recovery no worse than without it, within noise.
 // Runs offscreen in a temporary folder of its own, its state folder included.
 
@@ -105,8 +107,10 @@ int main(int argc, char** argv) {
     const Figures plain = Summary(Type(dialogs, archive, QString(), keystrokes));
     const Figures kept = Summary(Type(dialogs, archive, work.path() + "/state", keystrokes));
 
-    // A whole write of the theme, as the saver's worker makes it, timed on this thread.
+    // A whole write of the theme, as the saver's worker makes it, timed on this thread; then
+    // the writes that follow one-letter changes of the title into the same folder.
     std::vector<double> writes;
+    std::vector<double> rewrites;
     {
         QTemporaryDir program;
         QDir(program.path()).mkdir("temp");
@@ -119,11 +123,22 @@ int main(int argc, char** argv) {
             writes.push_back(double(timer.nsecsElapsed()) / 1e6);
             QDir(work.path() + "/written").removeRecursively();
         }
+        const std::string folder = (work.path() + "/rewritten").toStdString();
+        ThemeDocument document = form.State();
+        WriteRecovery(folder, document, {});
+        for (int i = 0; i < 31; ++i) {
+            document.SetText(MetadataField::Title, document.Text(MetadataField::Title) + 'a');
+            QElapsedTimer timer;
+            timer.start();
+            WriteRecovery(folder, document, {});
+            rewrites.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
     }
     std::printf("keystroke_ms=%.3f p99_ms=%.3f max_ms=%.3f over_16ms=%ld\n", kept.median, kept.p99,
                 kept.max, kept.over);
     std::printf("plain_keystroke_ms=%.3f plain_p99_ms=%.3f plain_max_ms=%.3f plain_over_16ms=%ld\n",
                 plain.median, plain.p99, plain.max, plain.over);
-    std::printf("recovery_write_ms=%.2f keystrokes=%d\n", Summary(writes).median, keystrokes);
+    std::printf("recovery_write_ms=%.2f recovery_rewrite_ms=%.2f keystrokes=%d\n",
+                Summary(writes).median, Summary(rewrites).median, keystrokes);
     return 0;
 }

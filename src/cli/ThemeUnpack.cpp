@@ -100,16 +100,14 @@ UnpackResult UnpackTheme(const std::string& archivePath, const std::string& fold
         CheckReplaceable(path);
         result.replaced.push_back(name);
     }
-    // Each file is on disk before it replaces an earlier one; the folder is flushed once, after
-    // the manifest, the last, and with it every rename before.
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        ReplaceFile(JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime,
-                    Flush::FileOnly);
-        result.written.push_back(names[i]);
-    }
-    ReplaceFile(JoinPath(folder, ProjectManifestFileName), manifest.Text(), std::nullopt,
-                Flush::ToDisk);
-    result.written.push_back(std::string(ProjectManifestFileName));
+    // Every file is on disk before any replaces an earlier one, the manifest last; the folder
+    // is flushed once, after it, and with it every rename before.
+    AtomicFileBatch batch;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        AddReplacingFile(batch, JoinPath(folder, names[i]), files[i]->data, files[i]->dosDateTime);
+    AddReplacingFile(batch, JoinPath(folder, ProjectManifestFileName), manifest.Text());
+    CommitFiles(batch, Flush::ToDisk);
+    result.written = names;
     return result;
 }
 

@@ -27,9 +27,12 @@ void WriteRecovery(const std::string& folder, const ThemeDocument& document,
     // First, so that a recovery whole enough to be found always has it; a folder name with a
     // line break cannot stand on the marker's one line, and the theme then names no project.
     const bool oneLine = project.find_first_of("\r\n") == std::string::npos;
+    // Nothing of a recovery is flushed: it is there for a window closed or a program killed,
+    // which leave what was written to the file system, and writing it follows every change.
     ReplaceFile(JoinPath(folder, RecoveryMarkerFile),
                 "[recovery]\n" + std::string(ProjectKey) + (oneLine ? project : "") + "\n" +
-                    RecoveryOriginsText(OriginsOfDocument(document)));
+                    RecoveryOriginsText(OriginsOfDocument(document)),
+                std::nullopt, Flush::NotNeeded);
     // A build deletes the staged files it packed while the document stays as it was: the
     // recovery written before the build holds them, linked aside under their own names for the
     // project to copy back.
@@ -63,7 +66,8 @@ void WriteRecovery(const std::string& folder, const ThemeDocument& document,
         keepOwn(file.stagedPath);
     keepOwn(theme.SchemeFile);
     try {
-        WriteThemeProject(folder, theme);
+        // Only what changed since the last write: the rest is there already.
+        WriteThemeProject(folder, theme, Flush::NotNeeded);
     } catch (...) {
         std::filesystem::remove_all(aside, ignored);
         throw;

@@ -12,7 +12,8 @@ inline constexpr const char* RecoveryMarkerFile = "recovery.ini";
 
 /// Writes document into folder as a project (WriteThemeProject), after a marker naming project,
 /// the project's folder or empty for a theme that is none, and where the files came from
-/// (RecoveryOrigins). Throws KestrovaError.
+/// (RecoveryOrigins). Only the files that changed since the last write into folder are written,
+/// and none is flushed to disk. Throws KestrovaError.
 void WriteRecovery(const std::string& folder, const ThemeDocument& document,
                    const std::string& project);
 

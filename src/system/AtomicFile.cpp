@@ -5,9 +5,12 @@
 #include "PathNames.h"
 #include "SystemCalls.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -106,9 +109,55 @@ int AtomicFile::Commit() {
     if (Sys.Rename(temporary_.Path().c_str(), path_.c_str()) != 0)
         return errno;
     temporary_.Release();
-    earlier_.Close();
-    // The rename itself lasts only once the folder is flushed.
+    // The rename itself lasts only once the folder is flushed. The file it replaced stays open
+    // until then, so that freeing its blocks does not lengthen the very journal commit the flush
+    // waits for; one of several, whose last flushes the folder, keeps it until this object goes.
     if (flush_ == Flush::ToDisk && flushFolder_)
         (void)FlushFolder(std::string(FolderPart(path_)));
+    if (flush_ != Flush::FileOnly)
+        earlier_.Close();
+    return 0;
+}
+
+AtomicFile& AtomicFileBatch::Add() {
+    return *files_.emplace_back(std::make_unique<AtomicFile>());
+}
+
+int AtomicFileBatch::Finish(Flush flush) {
+    // Every file's writeback under way at once, and the files flushed side by side: a flush
+    // waits mostly for the disk to empty its cache, and flushes in flight together share one
+    // such wait, where flushed one by one each would wait its own.
+    if (flush != Flush::NotNeeded)
+        for (const std::unique_ptr<AtomicFile>& file : files_)
+            (void)Sys.SyncFileRange(file->File().Fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    std::vector<int> errors(files_.size());
+    std::atomic<std::size_t> next = 0;
+    const auto finish = [&] {
+        for (std::size_t i; (i = next++) < files_.size();) {
+            const bool last = i + 1 == files_.size();
+            errors[i] =
+                files_[i]->Finish(flush == Flush::ToDisk && !last ? Flush::FileOnly : flush);
+        }
+    };
+    constexpr std::size_t FlushesInFlight = 8;
+    std::vector<std::thread> helpers;
+    if (flush != Flush::NotNeeded)
+        for (std::size_t i = 1; i < std::min(FlushesInFlight, files_.size()); ++i)
+            helpers.emplace_back(finish);
+    finish();
+    for (std::thread& helper : helpers)
+        helper.join();
+    for (int error : errors)
+        if (error)
+            return error;
+    return 0;
+}
+
+int AtomicFileBatch::Commit() {
+    for (const std::unique_ptr<AtomicFile>& file : files_)
+        if (int error = file->Commit()) {
+            failedTarget_ = file->Target();
+            return error;
+        }
     return 0;
 }

@@ -11,9 +11,11 @@
 #include "HeldFiles.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <vector>
 
 /// Whether a finished file must be on disk before it replaces the earlier one, and its new name
 /// in its folder after. A file that lives only as long as this run's theme (a slot's copy, the
@@ -97,6 +99,9 @@ public:
     /// way.
     int Commit();
 
+    /// The path the file is to replace.
+    const std::string& Target() const { return path_; }
+
 private:
     int LockEarlierFile(const struct stat* source);
 
@@ -106,4 +111,27 @@ private:
     FileHandle earlier_; // the file being replaced, held locked until it is
     Flush flush_ = Flush::NotNeeded;
     bool flushFolder_ = true;
+};
+
+/// Files that replace their targets in one folder together, as a project's do: each is written
+/// whole to its temporary with no flush of its own; Finish then has them all on disk at once
+/// (their writeback started together, and flushed side by side, so that they share the disk's
+/// cache flushes), and only then does Commit rename them, in the order added. A failure before the
+/// renames leaves every target as it was, and the temporaries are removed with the batch.
+class AtomicFileBatch {
+public:
+    /// A new file of the batch, to Create and write through; Finish and Commit do the rest.
+    AtomicFile& Add();
+
+    /// Finishes every file with flush. With Flush::ToDisk only the last file's folder is flushed,
+    /// after the last rename, which makes every rename before it last too. Returns 0 or an errno.
+    int Finish(Flush flush);
+    /// Renames every finished file over its target. Returns 0 or the errno of the rename that
+    /// failed, whose target FailedTarget names.
+    int Commit();
+    const std::string& FailedTarget() const { return failedTarget_; }
+
+private:
+    std::vector<std::unique_ptr<AtomicFile>> files_;
+    std::string failedTarget_;
 };

@@ -40,6 +40,25 @@ void ReplaceFile(const std::string& path, std::string_view bytes,
     WriteFileWhole(path, bytes, {.earlier = EarlierFile::Locked}, flush, dosDateTime);
 }
 
+void AddReplacingFile(AtomicFileBatch& batch, const std::string& path, std::string_view bytes,
+                      std::optional<std::uint32_t> dosDateTime) {
+    CheckReplaceable(path);
+    AtomicFile& file = batch.Add();
+    if (int error = file.Create(path, {.earlier = EarlierFile::Locked}))
+        throw StreamError::Create(path, error);
+    if (file.File().WriteAll(bytes.data(), bytes.size()) != 0)
+        throw StreamError::Write();
+    if (dosDateTime)
+        file.Stamp(*dosDateTime);
+}
+
+void CommitFiles(AtomicFileBatch& batch, Flush flush) {
+    if (batch.Finish(flush) != 0)
+        throw StreamError::Write();
+    if (int error = batch.Commit())
+        throw StreamError::Create(batch.FailedTarget(), error);
+}
+
 void StageFileBytes(const std::string& path, std::string_view bytes,
                     std::optional<std::uint32_t> dosDateTime, Flush flush) {
     WriteFileWhole(path, bytes, StagedFileOptions(), flush, dosDateTime);

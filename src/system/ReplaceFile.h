@@ -28,6 +28,16 @@ void ReplaceFile(const std::string& path, std::string_view bytes,
                  std::optional<std::uint32_t> dosDateTime = std::nullopt,
                  Flush flush = Flush::ToDisk);
 
+/// Adds to batch a file of the user's with these bytes, to replace whatever they had of that name
+/// as ReplaceFile does once CommitFiles has put it in place. Throws StreamError.
+void AddReplacingFile(AtomicFileBatch& batch, const std::string& path, std::string_view bytes,
+                      std::optional<std::uint32_t> dosDateTime = std::nullopt);
+
+/// Finishes every file of batch with flush and renames each into place (AtomicFileBatch).
+/// Throws StreamError ("Stream write error" before any is renamed, "Cannot create file ..."
+/// naming the one whose rename failed).
+void CommitFiles(AtomicFileBatch& batch, Flush flush);
+
 /// Writes bytes as a file in the staging folder (StagedFileOptions).
 void StageFileBytes(const std::string& path, std::string_view bytes,
                     std::optional<std::uint32_t> dosDateTime, Flush flush);

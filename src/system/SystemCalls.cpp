@@ -18,6 +18,10 @@ ssize_t CopyFileRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t
     return ::copy_file_range(in, inOffset, out, outOffset, size, flags);
 }
 
+int SyncFileRange(int fd, off_t offset, off_t size, unsigned flags) {
+    return ::sync_file_range(fd, offset, size, flags);
+}
+
 } // namespace
 
 const SystemCalls RealSystemCalls = {
@@ -44,6 +48,7 @@ const SystemCalls RealSystemCalls = {
     .Ftruncate = ::ftruncate,
     .Futimens = ::futimens,
     .Fsync = ::fsync,
+    .SyncFileRange = SyncFileRange,
     .CopyFileRange = CopyFileRange,
 };
 

@@ -31,6 +31,7 @@ struct SystemCalls {
     int (*Ftruncate)(int fd, off_t length);
     int (*Futimens)(int fd, const struct timespec times[2]);
     int (*Fsync)(int fd);
+    int (*SyncFileRange)(int fd, off_t offset, off_t size, unsigned flags);
     ssize_t (*CopyFileRange)(int in, off_t* inOffset, int out, off_t* outOffset, size_t size,
                              unsigned flags);
 };

@@ -10,7 +10,9 @@
 #include "system/SystemCalls.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,24 +68,79 @@ void CopyContents(FileHandle& source, FileHandle& destination, off_t length) {
     ReadAndWrite(source, destination, length);
 }
 
+// Creates output as the copy of source that is to replace destination, with the time the
+// copy carries: the source's, as a DOS time would hold it; times a DOS date cannot hold keep the
+// copy's own. Knowing the source, output refuses to stand in for the source itself.
+void WriteCopy(FileHandle& input, const struct stat& sourceInfo, const std::string& destination,
+               AtomicFile& output) {
+    if (int error = output.Create(destination, StagedFileOptions(&sourceInfo)))
+        throw StreamError::Create(destination, error);
+    CopyContents(input, output.File(), sourceInfo.st_size);
+    if (std::optional<std::uint32_t> dos = DosDateTimeFromUnix(sourceInfo.st_mtime))
+        output.Stamp(*dos);
+}
+
+// Whether the two hold the same bytes from where each stands to the end, the given length.
+// The buffers are on the stack: a save compares every file of a theme, and buffers taken from
+// the heap for each came back as fresh pages to clear each time, costing more than the reads.
+bool SameBytes(FileHandle& a, FileHandle& b, off_t length) {
+    std::array<char, 32 * 1024> left;
+    std::array<char, 32 * 1024> right;
+    while (length > 0) {
+        const auto want =
+            static_cast<std::size_t>(std::min<off_t>(length, static_cast<off_t>(left.size())));
+        if (a.ReadFull(left.data(), want) != static_cast<ssize_t>(want) ||
+            b.ReadFull(right.data(), want) != static_cast<ssize_t>(want) ||
+            std::memcmp(left.data(), right.data(), want) != 0)
+            return false;
+        length -= static_cast<off_t>(want);
+    }
+    return true;
+}
+
+// Whether destination already is what copying input there would make of it: the source itself,
+// or a file of its size, with the time the copy would carry and the same bytes. input is read
+// through and set back to its start.
+bool HoldsCopy(FileHandle& input, const struct stat& sourceInfo, const std::string& destination) {
+    struct stat info {};
+    if (Sys.Lstat(destination.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (SameFile(info, sourceInfo))
+        return true;
+    const std::optional<std::uint32_t> dos = DosDateTimeFromUnix(sourceInfo.st_mtime);
+    if (!dos || info.st_size != sourceInfo.st_size || info.st_mtim.tv_nsec != 0 ||
+        info.st_mtim.tv_sec != UnixFromDosDateTime(*dos))
+        return false;
+    FileHandle copy = FileHandle::Open(destination.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!copy.IsOpen())
+        return false;
+    const bool same = SameBytes(input, copy, sourceInfo.st_size);
+    if (Sys.Lseek(input.Fd(), 0, SEEK_SET) != 0)
+        throw StreamError::Read();
+    return same;
+}
+
 } // namespace
 
 void CopyFileKeepDate(const std::string& source, const std::string& destination, Flush flush) {
     struct stat sourceInfo {};
     FileHandle input = OpenSource(source, sourceInfo);
     AtomicFile output;
-    // Knowing the source, it refuses to stage a file over itself.
-    if (int error = output.Create(destination, StagedFileOptions(&sourceInfo)))
-        throw StreamError::Create(destination, error);
-    CopyContents(input, output.File(), sourceInfo.st_size);
-    // The copy carries the source's time as a DOS time would hold it; times a DOS date cannot
-    // hold keep the copy's own.
-    if (std::optional<std::uint32_t> dos = DosDateTimeFromUnix(sourceInfo.st_mtime))
-        output.Stamp(*dos);
+    WriteCopy(input, sourceInfo, destination, output);
     if (output.Finish(flush) != 0)
         throw StreamError::Write();
     if (int error = output.Commit())
         throw StreamError::Create(destination, error);
+}
+
+bool AddChangedCopy(AtomicFileBatch& batch, const std::string& source,
+                    const std::string& destination) {
+    struct stat sourceInfo {};
+    FileHandle input = OpenSource(source, sourceInfo);
+    if (HoldsCopy(input, sourceInfo, destination))
+        return false;
+    WriteCopy(input, sourceInfo, destination, batch.Add());
+    return true;
 }
 
 std::string StagedSlotPath(const std::string& tempDir, int slot, std::string_view chosenPath) {

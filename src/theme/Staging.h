@@ -17,6 +17,13 @@
 void CopyFileKeepDate(const std::string& source, const std::string& destination,
                       Flush flush = Flush::NotNeeded);
 
+/// Adds to batch the copy CopyFileKeepDate would make of source at destination, unless
+/// destination already is that copy: the source itself, or a regular file of the same size, with
+/// the time the copy would carry and the same bytes, as a copy made earlier is until either
+/// changes. Returns whether it added one. Throws StreamError as CopyFileKeepDate does.
+bool AddChangedCopy(AtomicFileBatch& batch, const std::string& source,
+                    const std::string& destination);
+
 /// Refuses, with an EncodingError naming the character, a chosen file whose extension the
 /// package cannot carry: the archive names the staged file in CP866 and the descriptor names it
 /// in Windows-1251, and both must name the same file, so a character either lacks, or a

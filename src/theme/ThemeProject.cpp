@@ -126,7 +126,8 @@ ThemeProject ProjectOfDocument(const ThemeDocument& document) {
     return project;
 }
 
-SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& project) {
+SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& project,
+                               Flush flush) {
     SavedProject saved;
     const std::string text = ManifestText(project, saved.inexactValues);
     MakeProjectFolder(folder);
@@ -153,22 +154,24 @@ SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& pr
                                 " is already there and is not the project's own file: the "
                                 "project is not saved over it");
     }
-    // The bytes that would be packed, with the time the package would give them.
+    // The bytes that would be packed, with the time the package would give them; a file the
+    // folder holds already from the last save is left as it is.
+    AtomicFileBatch batch;
     for (const auto& [source, name] : files) {
         const std::string path = JoinPath(folder, name);
-        CheckReplaceable(path);
-        // On disk before it replaces an earlier one; theme.ini, the last, flushes the folder
-        // once, and with it every rename before.
-        CopyFileKeepDate(source, path, Flush::FileOnly);
-        saved.written.push_back(name);
+        (AddChangedCopy(batch, source, path) ? saved.written : saved.kept).push_back(name);
     }
-    ReplaceFile(manifestPath, text);
+    // theme.ini last: once it names the files, each of them is whole, and on disk when flush
+    // says so; it flushes the folder once, and with it every rename before.
+    AddReplacingFile(batch, manifestPath, text);
+    CommitFiles(batch, flush);
     saved.written.emplace_back(ProjectManifestFileName);
 
     // Only now that no theme.ini names them any more.
     std::string failure;
     for (const std::string& name : own) {
-        if (std::find(saved.written.begin(), saved.written.end(), name) != saved.written.end())
+        if (std::find(saved.written.begin(), saved.written.end(), name) != saved.written.end() ||
+            std::find(saved.kept.begin(), saved.kept.end(), name) != saved.kept.end())
             continue;
         const std::string path = JoinPath(folder, name);
         struct stat info {};

@@ -6,6 +6,7 @@
 
 #include "ThemeManifest.h"
 #include "model/ThemeDocument.h"
+#include "system/AtomicFile.h"
 
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ ThemeProject ProjectOfDocument(const ThemeDocument& document);
 struct SavedProject {
     /// The file names written, in order; theme.ini comes last.
     std::vector<std::string> written;
+    /// The project's own files that held the bytes and time they were to get already, untouched.
+    std::vector<std::string> kept;
     /// The project's own files that it names no more, removed.
     std::vector<std::string> removed;
     /// theme.ini keys whose text a manifest line cannot carry exactly.
@@ -49,9 +52,13 @@ struct SavedProject {
 };
 
 /// Writes the project into folder, creating it when missing: each file whole or not at all,
-/// theme.ini last. The project's own files are those that the theme.ini it replaces names under
-/// their element's names; of them, the ones the project names no more are removed once the new
-/// theme.ini is in place. Nothing else in the folder is touched: a file of a name the project
-/// writes that is not its own, a theme.ini that is no manifest, or a symbolic link or folder in
-/// a target's place is refused, before anything is written. Throws KestrovaError.
-SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& project);
+/// theme.ini last, and every one of them on disk before any replaces an earlier one unless flush
+/// is Flush::NotNeeded. A file the folder already holds as it is to be is left untouched. A
+/// failure before the files are renamed into place leaves the folder as it was. The project's own
+/// files are those that the theme.ini it replaces names under their element's names; of them, the
+/// ones the project names no more are removed once the new theme.ini is in place. Nothing else in
+/// the folder is touched: a file of a name the project writes that is not its own, a theme.ini that
+/// is no manifest, or a symbolic link or folder in a target's place is refused, before anything is
+/// written. Throws KestrovaError.
+SavedProject WriteThemeProject(const std::string& folder, const ThemeProject& project,
+                               Flush flush = Flush::ToDisk);

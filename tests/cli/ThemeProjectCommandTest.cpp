@@ -58,11 +58,13 @@ TEST_F(ThemeProjectCommandTest, AnUnpackedThemeOpensAsAProject) {
     for (std::size_t i = 0; i < maker.Document().FilesList().size(); ++i)
         EXPECT_EQ(fs::path(opener.Document().FilesList()[i]).filename(),
                   fs::path(maker.Document().FilesList()[i]).filename());
-    // Saved back where it came from, nothing of the unpack's is removed or refused.
+    // Saved back where it came from, nothing of the unpack's is removed or refused, and the
+    // files, the same bytes with the same times, are left as the unpack wrote them.
     const std::optional<SavedProject> saved = opener.SaveProject(project);
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->removed.empty());
-    EXPECT_EQ(saved->written.size(), std::size_t(SlotCount + 1));
+    EXPECT_EQ(saved->kept.size(), std::size_t(SlotCount));
+    EXPECT_EQ(saved->written, std::vector<std::string>{"theme.ini"});
 }
 
 TEST_F(ThemeProjectCommandTest, CheckSaysWhatAnUnfinishedProjectLacks) {

@@ -11,9 +11,11 @@
 #include "theme/ColourScheme.h"
 #include "theme/ThemeText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
 
 namespace {
@@ -159,7 +161,7 @@ TEST_F(ThemeUnpackTest, ReplacesFilesWholeOrNotAtAll) {
     WriteFile(out + "/progressbar.png", "old png");
     WriteFile(out + "/theme.ini", "old manifest");
 
-    // The second file's write fails: the first is in place, the second as it was.
+    // The second file's write fails: none is renamed into place, so each is as it was.
     ScopedSystemCalls restore;
     static int writes;
     writes = 0;
@@ -174,8 +176,7 @@ TEST_F(ThemeUnpackTest, ReplacesFilesWholeOrNotAtAll) {
     } catch (const StreamError& error) {
         EXPECT_STREQ(error.what(), "Stream write error");
     }
-    EXPECT_EQ(FolderContents(out),
-              (std::vector<std::string>{"idle_wallpaper.jpg", "progressbar.png", "theme.ini"}));
+    EXPECT_EQ(FolderContents(out), (std::vector<std::string>{"progressbar.png", "theme.ini"}));
     EXPECT_EQ(ReadFile(out + "/progressbar.png"), "old png");
     EXPECT_EQ(ReadFile(out + "/theme.ini"), "old manifest");
 
@@ -185,9 +186,10 @@ TEST_F(ThemeUnpackTest, ReplacesFilesWholeOrNotAtAll) {
     EXPECT_EQ(Manifest().Choices.size(), 2u);
 }
 
+std::mutex unpackStepsMutex;          // files are flushed side by side
 std::vector<std::string> unpackSteps; // the flushes and renames of one unpack, in order
 
-TEST_F(ThemeUnpackTest, EachFileIsFlushedBeforeItsRenameAndTheFolderOnceAfterTheLast) {
+TEST_F(ThemeUnpackTest, EveryFileIsFlushedBeforeTheFirstRenameAndTheFolderOnceAfterTheLast) {
     PackTheme({{"idle_wallpaper.jpg", "jpeg"}, {"progressbar.png", "png"}});
     fs::create_directories(out);
     unpackSteps.clear();
@@ -197,10 +199,12 @@ TEST_F(ThemeUnpackTest, EachFileIsFlushedBeforeItsRenameAndTheFolderOnceAfterThe
         Sys.Fsync = [](int fd) {
             std::error_code error;
             const fs::path named = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
+            std::lock_guard lock(unpackStepsMutex);
             unpackSteps.emplace_back("fsync ").append(named.filename().string());
             return RealSystemCalls.Fsync(fd);
         };
         Sys.Rename = [](const char* from, const char* to) {
+            std::lock_guard lock(unpackStepsMutex);
             unpackSteps.emplace_back("rename ")
                 .append(fs::path(from).filename().string())
                 .append(" ")
@@ -209,19 +213,20 @@ TEST_F(ThemeUnpackTest, EachFileIsFlushedBeforeItsRenameAndTheFolderOnceAfterThe
         };
         UnpackTheme(zipName, out, ExistingFiles::Replaced);
     }
+    // A file renamed before another is flushed could stand whole in the folder while the
+    // manifest names a file a power loss has emptied.
+    ASSERT_EQ(unpackSteps.size(), 3 * 2 + 1u);
     std::vector<std::string> renamed;
-    for (std::size_t i = 0; i < unpackSteps.size(); ++i) {
-        if (unpackSteps[i].rfind("rename ", 0) != 0)
-            continue;
+    for (std::size_t i = 3; i < 6; ++i) {
+        ASSERT_EQ(unpackSteps[i].rfind("rename ", 0), 0u) << unpackSteps[i];
         const std::string temporary = unpackSteps[i].substr(7, unpackSteps[i].find(' ', 7) - 7);
-        ASSERT_GT(i, 0u);
-        EXPECT_EQ(unpackSteps[i - 1], "fsync " + temporary);
+        EXPECT_NE(std::find(unpackSteps.begin(), unpackSteps.begin() + 3, "fsync " + temporary),
+                  unpackSteps.begin() + 3)
+            << temporary;
         renamed.push_back(unpackSteps[i].substr(unpackSteps[i].rfind(' ') + 1));
     }
     // The manifest last, so a theme.ini in the folder means every file before it is in place.
-    ASSERT_EQ(renamed.size(), 3u);
     EXPECT_EQ(renamed.back(), "theme.ini");
-    ASSERT_EQ(unpackSteps.size(), 3 * 2 + 1u);
     EXPECT_EQ(unpackSteps.back(), "fsync theme");
 }
 

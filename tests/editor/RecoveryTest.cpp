@@ -15,7 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -200,6 +202,55 @@ TEST(RecoveryProject, TheMarkerKeepsWhereEachFileCameFrom) {
     test::WriteFile(recovery + "/" + RecoveryMarkerFile, "[recovery]\nproject=\n");
     EXPECT_EQ(ReadRecoveryOrigins(recovery), RecoveryOrigins{});
     EXPECT_EQ(ReadRecoveryOrigins(folder / "nowhere"), RecoveryOrigins{});
+}
+
+TEST(RecoveryProject, AWriteAfterAChangeLeavesTheFilesThatDidNotChange) {
+    test::TempFolder folder;
+    fs::create_directories(folder / "temp");
+    fs::create_directories(folder / "media");
+    fs::create_directories(folder / "out");
+    ThemeEditor editor(folder / "temp");
+    editor.SetText(MetadataField::Title, "Осень");
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const std::string media = folder / ("media/" + std::to_string(slot) + ".bin");
+        test::WriteFile(media, "slot " + std::to_string(slot));
+        editor.ChooseSlotFile(slot, media);
+    }
+    const std::string recovery = folder / "state/recovery-Test00";
+    WriteRecovery(recovery, editor.Document(), {});
+    const auto inodes = [&] {
+        std::map<std::string, ino_t> found;
+        for (const auto& entry : fs::directory_iterator(recovery)) {
+            struct stat info {};
+            lstat(entry.path().c_str(), &info);
+            found[entry.path().filename().string()] = info.st_ino;
+        }
+        return found;
+    };
+    const std::map<std::string, ino_t> before = inodes();
+    // A build deletes the staged files: the recovery's own stand in for them.
+    QuietReporter reporter;
+    ASSERT_TRUE(editor.Build({folder / "out", {}}, reporter));
+    editor.SetText(MetadataField::Title, "Зима");
+
+    WriteRecovery(recovery, editor.Document(), {});
+
+    const std::map<std::string, ino_t> after = inodes();
+    ASSERT_EQ(after.size(), before.size()); // and nothing set aside is left
+    for (const auto& [name, inode] : after) {
+        if (name != "theme.ini" && name != RecoveryMarkerFile) {
+            EXPECT_EQ(inode, before.at(name)) << name;
+        }
+    }
+    fs::create_directories(folder / "temp2");
+    ThemeEditor restored(folder / "temp2");
+    ASSERT_TRUE(restored.RestoreRecovery(recovery));
+    EXPECT_EQ(restored.Document().Metadata().Title, "Зима");
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const SlotFile* file = restored.Document().CurrentFile(slot);
+        ASSERT_TRUE(file) << slot;
+        EXPECT_EQ(test::ReadFile(file->stagedPath), "slot " + std::to_string(slot));
+    }
 }
 
 TEST(RecoveryProject, ARecoveryIsOutdatedOnceItsProjectIsSavedAfterIt) {

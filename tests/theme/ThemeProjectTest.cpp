@@ -1,16 +1,22 @@
 // A theme project's folder: written from staged files, read back through the manifest reader,
-// and never touching what the project did not write.
+// never touching what the project did not write, nor what it wrote before and still holds.
 
 #include "theme/ThemeProject.h"
 
 #include "TestSupport.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
+#include "system/SystemCalls.h"
 #include "theme/ColourScheme.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -208,5 +214,149 @@ TEST_F(ThemeProjectTest, RefusesWhatIsNotItsOwnBeforeWritingAnything) {
         }
         EXPECT_EQ(Folder(), before);
         EXPECT_EQ(test::ReadFile(elsewhere), "[theme]\ntitle=Their theme\n");
+    }
+}
+
+namespace {
+
+// The inode of each file in the folder: a file left alone keeps its own.
+std::map<std::string, ino_t> Inodes(const std::string& folder) {
+    std::map<std::string, ino_t> inodes;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat info {};
+        lstat(entry.path().c_str(), &info);
+        inodes[entry.path().filename().string()] = info.st_ino;
+    }
+    return inodes;
+}
+
+} // namespace
+
+TEST_F(ThemeProjectTest, SavingAgainWritesOnlyTheFilesThatChanged) {
+    struct Case {
+        const char* what;
+        std::function<void(ThemeProject&)> change; // of the theme saved first
+        std::vector<std::string> written;          // besides theme.ini
+    };
+    const Case cases[] = {
+        {"nothing", [](ThemeProject&) {}, {}},
+        {"another wallpaper",
+         [&](ThemeProject& theme) { theme.Files[0] = Staged(7, ".png", "another wallpaper"); },
+         {"idle_wallpaper.png"}},
+        // Size and time alone would take these for the same file.
+        {"other bytes of the same size and time",
+         [&](ThemeProject& theme) { theme.Files[0] = Staged(7, ".png", "WALLPAPER"); },
+         {"idle_wallpaper.png"}},
+        {"the same bytes with another time",
+         [&](ThemeProject& theme) {
+             test::SetLocalMTime(theme.Files[1].stagedPath, 2021, 1, 2, 3, 4, 6);
+         },
+         {"standard_ringtone.mid"}},
+        {"the project's copy changed since",
+         [&](ThemeProject&) {
+             test::WriteFile(project + "/SkinScheme.col", "ColourScheme MINE\n");
+             test::SetLocalMTime(project + "/SkinScheme.col", 2020, 1, 2, 3, 4, 6);
+         },
+         {"SkinScheme.col"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(project);
+        ThemeProject theme;
+        theme.Files = {Staged(7, ".png", "wallpaper"), Staged(0, ".mid", "ring")};
+        theme.SchemeFile = StagedScheme("ColourScheme Mine\n");
+        test::SetLocalMTime(theme.SchemeFile, 2020, 1, 2, 3, 4, 6);
+        WriteThemeProject(project, theme);
+        const std::map<std::string, ino_t> before = Inodes(project);
+        c.change(theme);
+
+        const SavedProject saved = WriteThemeProject(project, theme);
+
+        std::vector<std::string> written = c.written;
+        written.emplace_back("theme.ini");
+        EXPECT_EQ(saved.written, written);
+        EXPECT_EQ(saved.kept.size() + saved.written.size(), 4u);
+        const std::map<std::string, ino_t> after = Inodes(project);
+        ASSERT_EQ(after.size(), 4u); // no temporary left
+        for (const auto& [name, inode] : after)
+            EXPECT_EQ(inode == before.at(name),
+                      std::find(written.begin(), written.end(), name) == written.end())
+                << name;
+        // Whatever was left alone or written, the folder holds what the theme has.
+        for (const ProjectFile& file : theme.Files) {
+            const std::string copy = project + "/" + fs::path(file.stagedPath).filename().string();
+            EXPECT_EQ(test::ReadFile(copy), test::ReadFile(file.stagedPath));
+            EXPECT_EQ(fs::last_write_time(copy), fs::last_write_time(file.stagedPath));
+        }
+        EXPECT_EQ(test::ReadFile(project + "/SkinScheme.col"), "ColourScheme Mine\n");
+    }
+}
+
+TEST_F(ThemeProjectTest, AFailureBeforeTheRenamesLeavesTheFolderAsItWas) {
+    static std::atomic<int> calls;
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+    };
+    const Case cases[] = {
+        {"the third copy's write",
+         [] {
+             Sys.CopyFileRange = [](int, off_t*, int, off_t*, size_t, unsigned) -> ssize_t {
+                 errno = EXDEV;
+                 return -1;
+             };
+             Sys.Write = [](int fd, const void* data, size_t size) -> ssize_t {
+                 if (++calls == 3) {
+                     errno = ENOSPC;
+                     return -1;
+                 }
+                 return RealSystemCalls.Write(fd, data, size);
+             };
+         }},
+        {"the second flush",
+         [] {
+             Sys.Fsync = [](int fd) {
+                 if (++calls == 2) {
+                     errno = EIO;
+                     return -1;
+                 }
+                 return RealSystemCalls.Fsync(fd);
+             };
+         }},
+        {"theme.ini's flush",
+         [] {
+             Sys.Fsync = [](int fd) {
+                 struct stat info {};
+                 fstat(fd, &info);
+                 // theme.ini's temporary is the only file of its size.
+                 if (info.st_size > 40) {
+                     errno = EIO;
+                     return -1;
+                 }
+                 return RealSystemCalls.Fsync(fd);
+             };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(project);
+        ThemeProject theme;
+        theme.Metadata.Title = "First";
+        theme.Files = {Staged(7, ".png", "wallpaper"), Staged(0, ".mid", "ring"),
+                       Staged(1, ".mid", "message")};
+        WriteThemeProject(project, theme);
+        const std::map<std::string, std::string> before = Folder();
+        const std::map<std::string, ino_t> inodes = Inodes(project);
+        theme.Metadata.Title = "Second";
+        theme.Files = {Staged(7, ".png", "wallpaper 2"), Staged(0, ".mid", "ring 2"),
+                       Staged(1, ".mid", "message 2"), Staged(2, ".mid", "call 2")};
+        {
+            test::ScopedSystemCalls restore;
+            calls = 0;
+            c.fail();
+            EXPECT_THROW(WriteThemeProject(project, theme), StreamError);
+        }
+        EXPECT_EQ(Folder(), before);
+        EXPECT_EQ(Inodes(project), inodes);
     }
 }
