@@ -99,6 +99,14 @@ def recovery_of(folder):
     return text, files
 
 
+def settled_recovery_of(folder):
+    """recovery_of, or None while the editor is still writing or removing that recovery."""
+    try:
+        return recovery_of(folder)
+    except OSError:
+        return None
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, capture_output=True)
 
@@ -128,7 +136,8 @@ def on_display(program, scratch, shot):
 
         def written():
             for folder in whole_recoveries():
-                if "title=KillAutumn" in recovery_of(folder)[0]:
+                seen = settled_recovery_of(folder)
+                if seen and "title=KillAutumn" in seen[0]:
                     return folder
             return None
         left = wait_for("the first run's recovery", written)
@@ -161,7 +170,8 @@ def on_display(program, scratch, shot):
             if os.path.exists(left):
                 return None
             for folder in whole_recoveries():
-                if recovery_of(folder)[0] == kept[0]:
+                seen = settled_recovery_of(folder)
+                if seen and seen[0] == kept[0]:
                     return folder
             return None
         mine = wait_for("the restored theme's own recovery", restored)
