@@ -30,6 +30,15 @@ ThemeDocument Titled(const std::string& title) {
     return ThemeDocument("temp", texts);
 }
 
+/// Chooses for every slot a small file of its own, made in media.
+void ChooseEverySlot(ThemeEditor& editor, const std::string& media) {
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        const std::string file = media + "/" + std::to_string(slot) + ".bin";
+        test::WriteFile(file, "slot " + std::to_string(slot));
+        editor.ChooseSlotFile(slot, file);
+    }
+}
+
 } // namespace
 
 TEST(RecoveryFolder, EachEditorHasItsOwnAndOnlyWhatDeadOnesLeftIsFound) {
@@ -121,11 +130,7 @@ TEST(RecoveryProject, RestoredThemeIsTheOneWrittenAndBuildsAfterItsFolderIsGone)
     ThemeEditor editor(folder / "temp");
     editor.SetText(MetadataField::Title, "Осень");
     editor.SetText(MetadataField::Author, "Морвейн");
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        const std::string media = folder / ("media/" + std::to_string(slot) + ".bin");
-        test::WriteFile(media, "slot " + std::to_string(slot));
-        editor.ChooseSlotFile(slot, media);
-    }
+    ChooseEverySlot(editor, folder / "media");
     const std::string recovery = folder / "state/recovery-Test00";
     WriteRecovery(recovery, editor.Document(), folder / "project");
     EXPECT_EQ(RecoveryProjectOf(recovery), folder / "project");
@@ -211,11 +216,7 @@ TEST(RecoveryProject, AWriteAfterAChangeLeavesTheFilesThatDidNotChange) {
     fs::create_directories(folder / "out");
     ThemeEditor editor(folder / "temp");
     editor.SetText(MetadataField::Title, "Осень");
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        const std::string media = folder / ("media/" + std::to_string(slot) + ".bin");
-        test::WriteFile(media, "slot " + std::to_string(slot));
-        editor.ChooseSlotFile(slot, media);
-    }
+    ChooseEverySlot(editor, folder / "media");
     const std::string recovery = folder / "state/recovery-Test00";
     WriteRecovery(recovery, editor.Document(), {});
     const auto inodes = [&] {
