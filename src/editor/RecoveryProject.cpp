@@ -85,7 +85,9 @@ std::string RecoveryProjectOf(const std::string& folder) {
     if (got < 0)
         return {};
     text.resize(static_cast<std::size_t>(got));
-    const std::size_t start = text.find("\n" + std::string(ProjectKey));
+    std::string line = "\n"; // built apart: GCC 12 takes "\n" + string for an overlapping copy
+    line += ProjectKey;
+    const std::size_t start = text.find(line);
     if (start == std::string::npos)
         return {};
     const std::size_t value = start + 1 + ProjectKey.size();
