@@ -1,6 +1,7 @@
 // kestrova-build and theme projects: what --unpack writes opens in the editor as a project, and
 // --check takes an unfinished project, by its folder or its theme.ini, and says what it lacks.
 
+#include "QuietReporter.h"
 #include "TestSupport.h"
 #include "cli/ThemeCheckCommand.h"
 #include "cli/ThemeUnpack.h"
@@ -14,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct QuietReporter : BuildReporter {
-    void SetStatus(BuildStatus) override {}
-    void SetProgress(int) override {}
-    void Warn(BuildWarning, const std::string&) override {}
-};
 
 class ThemeProjectCommandTest : public ::testing::Test {
 protected:
@@ -43,7 +38,7 @@ TEST_F(ThemeProjectCommandTest, AnUnpackedThemeOpensAsAProject) {
         maker.ChooseSlotFile(slot, source);
     }
     maker.SetText(MetadataField::Title, "Unpacked");
-    QuietReporter reporter;
+    test::QuietReporter reporter;
     ASSERT_TRUE(maker.Build({root / "out", {}}, reporter));
     UnpackTheme(root / "out/Unpacked.sdt", project);
 

@@ -1,6 +1,7 @@
 // Undo and redo of every kind of step: the document, its package list and the bytes of its
 // staged files come back exactly as they were.
 
+#include "QuietReporter.h"
 #include "TestSupport.h"
 #include "editor/ThemeEditor.h"
 #include "system/Errors.h"
@@ -15,12 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct QuietReporter : BuildReporter {
-    void SetStatus(BuildStatus) override {}
-    void SetProgress(int) override {}
-    void Warn(BuildWarning, const std::string&) override {}
-};
 
 /// The document and, for every staged file it lists, its bytes and time.
 struct Snapshot {
@@ -92,7 +87,7 @@ TEST_F(EditHistoryTest, UndoAndRedoGiveBackEveryKindOfStepExactly) {
         // A theme to open, built in a run of its own.
         ChooseAll("opened wallpaper");
         editor->SetText(MetadataField::Title, "Opened");
-        QuietReporter reporter;
+        test::QuietReporter reporter;
         ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
         editor->SetText(MetadataField::Title, "Project");
         editor->ChooseSlotFile(7, Media("project.png", "project wallpaper"));
@@ -210,7 +205,7 @@ TEST_F(EditHistoryTest, ABuildAfterUndoPacksTheEarlierFile) {
     ChooseAll("first wallpaper");
     editor->ChooseSlotFile(7, Media("second.png", "second wallpaper"));
     ASSERT_TRUE(editor->Undo());
-    QuietReporter reporter;
+    test::QuietReporter reporter;
     ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
     const ThemeContents built = ReadThemeContents(folder / "out/Undone.sdt");
     ASSERT_NE(built.archive.Find("idle_wallpaper.png"), nullptr);
@@ -234,7 +229,7 @@ TEST_F(EditHistoryTest, ABuildAfterUndoPacksTheEarlierFileWhereverTheBuildsFall)
         Reset();
         ChooseAll(std::string(name) + " from the archive");
         editor->SetText(MetadataField::Title, name);
-        QuietReporter reporter;
+        test::QuietReporter reporter;
         ASSERT_TRUE(editor->Build({folder / "out", {}}, reporter));
     }
     // Each word is one action: "A" and "B" choose that wallpaper; "openA" and "openX" open the
@@ -263,7 +258,7 @@ TEST_F(EditHistoryTest, ABuildAfterUndoPacksTheEarlierFileWhereverTheBuildsFall)
         Reset();
         editor->SetText(MetadataField::Title, "Last");
         ChooseAll("before");
-        QuietReporter reporter;
+        test::QuietReporter reporter;
         for (const std::string& action : c.actions) {
             if (action == "A" || action == "B") {
                 ASSERT_TRUE(editor->ChooseSlotFile(7, Media(action + ".png", action)));

@@ -1,6 +1,7 @@
 // The recovery's folders and its saver: one folder per running editor, what dead ones left found
 // at the next start, and the theme written off the caller's thread, once per burst of changes.
 
+#include "QuietReporter.h"
 #include "TestSupport.h"
 #include "editor/RecoveryFolder.h"
 #include "editor/RecoveryOrigins.h"
@@ -112,15 +113,7 @@ TEST(RecoverySaver, AFailedWriteIsNamedAndTheNextOneWritesAllTheSame) {
     EXPECT_EQ(calls, 2);
 }
 
-namespace {
-
-struct QuietReporter : BuildReporter {
-    void SetStatus(BuildStatus) override {}
-    void SetProgress(int) override {}
-    void Warn(BuildWarning, const std::string&) override {}
-};
-
-} // namespace
+namespace {} // namespace
 
 TEST(RecoveryProject, RestoredThemeIsTheOneWrittenAndBuildsAfterItsFolderIsGone) {
     test::TempFolder folder;
@@ -134,7 +127,7 @@ TEST(RecoveryProject, RestoredThemeIsTheOneWrittenAndBuildsAfterItsFolderIsGone)
     const std::string recovery = folder / "state/recovery-Test00";
     WriteRecovery(recovery, editor.Document(), folder / "project");
     EXPECT_EQ(RecoveryProjectOf(recovery), folder / "project");
-    QuietReporter reporter;
+    test::QuietReporter reporter;
     ASSERT_TRUE(editor.Build({folder / "out", {}}, reporter));
     const ThemeContents before = ReadThemeContents(folder / "out/Осень.sdt");
 
@@ -230,7 +223,7 @@ TEST(RecoveryProject, AWriteAfterAChangeLeavesTheFilesThatDidNotChange) {
     };
     const std::map<std::string, ino_t> before = inodes();
     // A build deletes the staged files: the recovery's own stand in for them.
-    QuietReporter reporter;
+    test::QuietReporter reporter;
     ASSERT_TRUE(editor.Build({folder / "out", {}}, reporter));
     editor.SetText(MetadataField::Title, "Зима");
 

@@ -2,6 +2,7 @@
 
 #include "editor/ThemeEditor.h"
 
+#include "QuietReporter.h"
 #include "TestSupport.h"
 #include "system/Errors.h"
 #include "theme/ColourScheme.h"
@@ -182,12 +183,6 @@ std::string Member(const std::string& archive, const std::string& name) {
     return result.output;
 }
 
-struct QuietReporter : BuildReporter {
-    void SetStatus(BuildStatus) override {}
-    void SetProgress(int) override {}
-    void Warn(BuildWarning, const std::string&) override {}
-};
-
 } // namespace
 
 TEST_F(ThemeEditorTest, AnOpenedThemeBuildsAgainByteForByte) {
@@ -217,7 +212,7 @@ TEST_F(ThemeEditorTest, AnOpenedThemeBuildsAgainByteForByte) {
     editor->SetText(MetadataField::Title, "Осень \"<&\"");
     editor->SetText(MetadataField::Author, "Морвейн & Co <tm>");
     editor->SetText(MetadataField::Published, "2007-7-30");
-    QuietReporter reporter;
+    test::QuietReporter reporter;
     ASSERT_TRUE(editor->Build({folder / "first", {}}, reporter));
     const std::string first = folder / "first/Осень \"<&\".sdt";
 
@@ -316,7 +311,7 @@ std::string BuildThemeToOpen(ThemeEditor& editor, const test::TempFolder& folder
     editor.SetUseDefaultScheme(false);
     editor.ChooseColourScheme(folder / "media/mine.col");
     editor.SetText(MetadataField::Title, "Opened");
-    QuietReporter reporter;
+    test::QuietReporter reporter;
     EXPECT_TRUE(editor.Build({folder / "built", {}}, reporter));
     return folder / "built/Opened.sdt";
 }
@@ -373,7 +368,7 @@ TEST_F(ThemeEditorTest, WhatAnObserverThrowsReachesTheCaller) {
         {"opening", nothing, open},
         {"build", open,
          [&](ThemeEditor& e) {
-             QuietReporter reporter;
+             test::QuietReporter reporter;
              EXPECT_TRUE(e.Build({folder / "out", {}}, reporter));
          }},
     };
@@ -413,7 +408,7 @@ TEST_F(ThemeEditorTest, EachOperationTellsTheViewsWhatItChanged) {
     const auto open = [&](ThemeEditor& e) { e.OpenTheme(archive); };
     const auto build = [&](const std::string& outputDir) {
         return [outputDir](ThemeEditor& e) {
-            QuietReporter reporter;
+            test::QuietReporter reporter;
             e.Build({outputDir, {}}, reporter);
         };
     };

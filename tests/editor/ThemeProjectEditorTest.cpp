@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct QuietReporter : BuildReporter {
+struct LastStatusReporter : BuildReporter {
     void SetStatus(BuildStatus status) override { last = status; }
     void SetProgress(int) override {}
     void Warn(BuildWarning, const std::string&) override {}
@@ -177,7 +177,7 @@ TEST_F(ThemeProjectEditorTest, ASavedProjectOpensAsTheSameTheme) {
     EXPECT_EQ(FolderContents(project), folder);
 
     // The editor's build of it and that of a second editor are the same theme.
-    QuietReporter reporter;
+    LastStatusReporter reporter;
     ASSERT_TRUE(reopened->Build({root / "out", {}}, reporter));
     const std::string first = ArchiveDump(root / "out/Осень.sdt");
     fs::remove(root / "out/Осень.sdt");
@@ -216,7 +216,7 @@ TEST_F(ThemeProjectEditorTest, AnUnfinishedProjectOpensWithWhatIsMissingListed) 
     EXPECT_EQ(document.Scheme().pickedPath, project + "/SkinScheme.col");
     EXPECT_TRUE(document.Scheme().useDefault);
 
-    QuietReporter reporter;
+    LastStatusReporter reporter;
     EXPECT_FALSE(opener->Build({root / "out", {}}, reporter));
     EXPECT_EQ(reporter.last, BuildStatus::NotEnoughElements);
 }
@@ -257,7 +257,7 @@ TEST_F(ThemeProjectEditorTest, ClearingASlotTakesItsFilesOutOfTheTheme) {
         0);
     EXPECT_EQ(staged.size(), std::size_t(SlotCount)); // the others stay staged
 
-    QuietReporter reporter;
+    LastStatusReporter reporter;
     EXPECT_FALSE(editor->Build({root / "out", {}}, reporter));
     EXPECT_EQ(reporter.last, BuildStatus::NotAllSettings);
     // Saved, the project holds no file for the slot.
@@ -282,7 +282,7 @@ TEST_F(ThemeProjectEditorTest, ASecondBuildPacksTheSameThemeAgain) {
     {
         auto maker = MakeEditor(root / "temp2");
         ChooseTheme(*maker);
-        QuietReporter reporter;
+        LastStatusReporter reporter;
         ASSERT_TRUE(maker->Build({source, {}}, reporter));
         ASSERT_TRUE(maker->SaveProject(project));
     }
@@ -302,7 +302,7 @@ TEST_F(ThemeProjectEditorTest, ASecondBuildPacksTheSameThemeAgain) {
         c.make(*editor);
         const ThemeView before(editor->Document());
         const PackageList listed = editor->Document().FilesList();
-        QuietReporter reporter;
+        LastStatusReporter reporter;
         ASSERT_TRUE(editor->Build({root / "out", {}}, reporter));
         const std::string archive = root / "out/Осень.sdt";
         const std::string first = ArchiveDump(archive);
@@ -336,7 +336,7 @@ TEST_F(ThemeProjectEditorTest, ASecondBuildPacksTheSameThemeAgain) {
 
 TEST_F(ThemeProjectEditorTest, ASecondBuildWhoseSourceIsGoneSaysSoAndKeepsTheTheme) {
     ChooseTheme(*editor);
-    QuietReporter reporter;
+    LastStatusReporter reporter;
     ASSERT_TRUE(editor->Build({root / "out", {}}, reporter));
     fs::remove(root / "media/wall.png");
     const PackageList listed = editor->Document().FilesList();

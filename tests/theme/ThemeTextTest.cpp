@@ -3,6 +3,7 @@
 
 #include "theme/ThemeText.h"
 
+#include "QuietReporter.h"
 #include "TestSupport.h"
 #include "model/WorkUnit.h"
 #include "system/Errors.h"
@@ -26,13 +27,6 @@ template <typename F> std::string EncodingErrorOf(F f) {
     }
     return "";
 }
-
-class NoReports : public BuildReporter {
-public:
-    void SetStatus(BuildStatus) override {}
-    void SetProgress(int) override {}
-    void Warn(BuildWarning, const std::string&) override {}
-};
 
 } // namespace
 
@@ -124,7 +118,7 @@ TEST(ThemeText, ABuildRefusesABadTextBeforeWritingAnything) {
         texts.Title = "Зима";
         texts.*c.field = c.text;
         state.SetTexts(texts);
-        NoReports reporter;
+        test::QuietReporter reporter;
 
         EXPECT_EQ(EncodingErrorOf([&] { CheckThemeTexts(state.Metadata()); }),
                   c.fileName ? "" : c.message);
