@@ -13,12 +13,11 @@
 // Target: the keystroke's figures with the recovery no worse than without it, within noise.
 // Runs offscreen in a temporary folder of its own, its state folder included.
 
+#include "SilentDialogs.h"
 #include "editor/RecoveryProject.h"
 #include "ui/MainForm.h"
-#include "ui/UserDialogs.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,21 +29,6 @@
 #include <vector>
 
 namespace {
-
-// No one answers: the bench opens the theme directly and nothing asks.
-class SilentDialogs : public UserDialogs {
-public:
-    QString ChooseFile(QWidget*, const FileRequest&) override { return {}; }
-    QString ChooseSaveFile(QWidget*, const FileRequest&) override { return {}; }
-    QColor ChooseColour(QWidget*, const QColor&, const QString&) override { return {}; }
-    void ShowError(QWidget*, const QString&, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void ShowMessage(QWidget*, const QString&, const QString&) override {}
-    bool Ask(QWidget*, const QString&, const QString&) override { return true; }
-    void RunModal(QDialog&) override {}
-    bool OpenUrl(const QUrl&) override { return true; }
-};
 
 struct Figures {
     double median;

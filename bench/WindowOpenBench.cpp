@@ -5,11 +5,10 @@
 // Prints "window_open_ms=<median> first_ms=<first>" (offscreen, no dialogs). Runs in a temporary
 // folder of its own, where the editor's log goes, so it writes nothing where it was started.
 
+#include "SilentDialogs.h"
 #include "ui/MainForm.h"
-#include "ui/UserDialogs.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -20,21 +19,6 @@
 #include <vector>
 
 namespace {
-
-// No one answers: the bench opens the theme directly and nothing asks.
-class SilentDialogs : public UserDialogs {
-public:
-    QString ChooseFile(QWidget*, const FileRequest&) override { return {}; }
-    QString ChooseSaveFile(QWidget*, const FileRequest&) override { return {}; }
-    QColor ChooseColour(QWidget*, const QColor&, const QString&) override { return {}; }
-    void ShowError(QWidget*, const QString&, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", qPrintable(text));
-    }
-    void ShowMessage(QWidget*, const QString&, const QString&) override {}
-    bool Ask(QWidget*, const QString&, const QString&) override { return true; }
-    void RunModal(QDialog&) override {}
-    bool OpenUrl(const QUrl&) override { return true; }
-};
 
 bool EveryFieldFilled(TForm1& form, const QString& archive) {
     for (int slot = 0; slot < SlotCount; ++slot) {
